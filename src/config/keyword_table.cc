@@ -1,0 +1,73 @@
+#include "config/keyword_table.h"
+
+#include <algorithm>
+
+#include "run/compare.h"
+
+namespace tessaron {
+
+namespace {
+
+constexpr KeywordEntry String(std::string_view name, SharedText SectionRecord::*field) {
+  return {name, KeywordKind::kString, field, nullptr, nullptr};
+}
+constexpr KeywordEntry List(std::string_view name, TextList SectionRecord::*field) {
+  return {name, KeywordKind::kList, nullptr, field, nullptr};
+}
+constexpr KeywordEntry Number(std::string_view name, int16_t SectionRecord::*field) {
+  return {name, KeywordKind::kNumber, nullptr, nullptr, field};
+}
+constexpr KeywordEntry Section(std::string_view name) {
+  return {name, KeywordKind::kSection, nullptr, nullptr, nullptr};
+}
+
+}  // namespace
+
+const KeywordEntry KeywordTable[kKeywordCount] = {
+    Number("AddCounter", &SectionRecord::AddCounter),
+    Number("AddFlags", &SectionRecord::AddFlags),
+    String("AreaDat", &SectionRecord::AreaDat),
+    List("AreaFooter", &SectionRecord::AreaFooter),
+    List("AreaHeader", &SectionRecord::AreaHeader),
+    List("AreaLine", &SectionRecord::lineTemplates),
+    List("AreaMask", &SectionRecord::AreaMask),
+    Section("AreaScan"),
+    List("BadDesc", &SectionRecord::BadDesc),
+    List("DescLine", &SectionRecord::lineTemplates),
+    String("DescNode", &SectionRecord::DescNode),
+    String("DescPool", &SectionRecord::DescPool),
+    Section("DescScan"),
+    List("DiskRedir", &SectionRecord::DiskRedir),
+    List("FileLine", &SectionRecord::lineTemplates),
+    List("FileMask", &SectionRecord::FileMask),
+    String("FormatDate", &SectionRecord::FormatDate),
+    String("FormatTime", &SectionRecord::FormatTime),
+    List("IgnoreFile", &SectionRecord::IgnoreFile),
+    String("LazySysop", &SectionRecord::LazySysop),
+    Section("List"),
+    List("ListFooter", &SectionRecord::ListFooter),
+    List("ListHeader", &SectionRecord::ListHeader),
+    String("LogFile", &SectionRecord::LogFile),
+    String("MailHelp", &SectionRecord::MailHelp),
+    List("MailName", &SectionRecord::MailName),
+    List("MailNode", &SectionRecord::MailNode),
+    String("MailOrigin", &SectionRecord::MailOrigin),
+    List("MailPasswd", &SectionRecord::MailPasswd),
+    Section("MailScan"),
+    Number("MaxDays", &SectionRecord::MaxDays),
+    Number("MaxFiles", &SectionRecord::MaxFiles),
+    Number("MaxLevel", &SectionRecord::MaxLevel),
+    Number("MaxWrtDays", &SectionRecord::MaxWrtDays),
+    List("SkipDesc", &SectionRecord::SkipDesc),
+    Number("SortList", &SectionRecord::SortList),
+};
+
+const KeywordEntry* FindKeyword(std::string_view word) {
+  const KeywordEntry* end = KeywordTable + kKeywordCount;
+  const KeywordEntry* found = std::lower_bound(
+      KeywordTable, end, word,
+      [](const KeywordEntry& row, std::string_view key) { return CompareText(row.keyword, key) < 0; });
+  return (found != end && EqualText(found->keyword, word)) ? found : nullptr;
+}
+
+}  // namespace tessaron

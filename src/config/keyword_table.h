@@ -1,0 +1,33 @@
+// The vocabulary of the configuration file: 36 keywords, each with the kind of
+// value it takes and the SectionRecord field it fills.
+#ifndef TESSARON_CONFIG_KEYWORD_TABLE_H_
+#define TESSARON_CONFIG_KEYWORD_TABLE_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "config/section_record.h"
+
+namespace tessaron {
+
+enum class KeywordKind { kString, kList, kNumber, kSection };
+
+struct KeywordEntry {
+  std::string_view keyword;
+  KeywordKind kind;
+  SharedText SectionRecord::*text = nullptr;  // kString
+  TextList SectionRecord::*list = nullptr;    // kList
+  int16_t SectionRecord::*number = nullptr;   // kNumber
+};
+
+constexpr size_t kKeywordCount = 36;
+
+// The rows, ordered by keyword name in the shared compare's order.
+extern const KeywordEntry KeywordTable[kKeywordCount];
+
+// Binary search for a whole word, A to Z folded; null when it is no keyword.
+const KeywordEntry* FindKeyword(std::string_view word);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_CONFIG_KEYWORD_TABLE_H_

@@ -1,0 +1,84 @@
+// One configuration section: one field per keyword.
+//
+// The global section comes first; every named section (AreaScan, DescScan,
+// List, MailScan) starts as a shallow copy of it. Strings are shared with the
+// global section until a section sets its own: emptying the global DescPool
+// text therefore empties it for every section that inherited it, which the
+// driver relies on when the pool is not to be used. Lists are copied with
+// their entries and a section's own lines are appended behind them.
+#ifndef TESSARON_CONFIG_SECTION_RECORD_H_
+#define TESSARON_CONFIG_SECTION_RECORD_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaron {
+
+// A string setting: absent (null) until its keyword is met; shared between
+// sections that inherited it.
+using SharedText = std::shared_ptr<std::string>;
+
+// A list setting: at most kListCapacity entries, inherited entries included.
+using TextList = std::vector<std::string>;
+constexpr size_t kListCapacity = 32;
+
+// The text of a string setting, empty when absent.
+inline std::string_view TextOf(const SharedText& text) {
+  return text ? std::string_view(*text) : std::string_view();
+}
+
+// True when a string setting is present and not empty.
+inline bool HasText(const SharedText& text) { return text && !text->empty(); }
+
+struct SectionRecord {
+  char type = 0;  // 0 global, 'A' AreaScan, 'D' DescScan, 'L' List, 'M' MailScan
+  SharedText AreaDat;
+  TextList DiskRedir;
+  TextList AreaFooter;
+  TextList AreaHeader;
+  TextList lineTemplates;  // AreaLine, DescLine and FileLine all append here
+  TextList BadDesc;
+  SharedText DescPool;
+  SharedText DescNode;
+  SharedText name;  // absent in the global section, present (maybe empty) elsewhere
+  TextList ListFooter;
+  TextList ListHeader;
+  SharedText LazySysop;
+  int16_t MaxDays = 0;
+  int16_t MaxFiles = 0;
+  int16_t MaxLevel = 11;
+  TextList SkipDesc;
+  int16_t SortList = 0;
+  int16_t AddFlags = 0;
+  int16_t AddCounter = 0;
+  SharedText FormatDate;
+  SharedText FormatTime;
+  TextList IgnoreFile;
+  TextList MailName;
+  TextList MailNode;
+  TextList MailPasswd;
+  SharedText MailOrigin;
+  SharedText MailHelp;
+  SharedText LogFile;
+  TextList FileMask;
+  TextList AreaMask;
+  int16_t MaxWrtDays = 0;
+};
+
+// The first line template of a section (the only one any consumer uses), or
+// null when the section has none.
+inline const std::string* FirstTemplate(const SectionRecord& section) {
+  return section.lineTemplates.empty() ? nullptr : &section.lineTemplates.front();
+}
+
+// The sections of the configuration file: global first, then the named
+// sections in file order.
+using SectionTable = std::vector<SectionRecord>;
+constexpr size_t kSectionCapacity = 128;
+
+}  // namespace tessaron
+
+#endif  // TESSARON_CONFIG_SECTION_RECORD_H_

@@ -1,0 +1,105 @@
+// The file system as the rest of Tessaron sees it.
+//
+// Paths are texts as the sysop configured them or as board files hold them:
+// DOS style with backslashes, in any letter case. Every open, create, rename,
+// delete, status query and directory scan goes through a FileSystem, which maps
+// such a text to a native path (see RealFileSystem). Tests replace it with an
+// in-memory one that can also inject faults.
+#ifndef TESSARON_PLATFORM_FILE_SYSTEM_H_
+#define TESSARON_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/packed_date.h"
+
+namespace tessaron {
+
+// The nine directory fields of a file, in the order and widths of the old find
+// record. Dates are local time; a time that cannot be packed is 0.
+struct FileStatus {
+  PackedDate creationDate = 0;  // 0 where the file system keeps no birth time
+  PackedTime creationTime = 0;
+  PackedDate accessDate = 0;
+  PackedTime accessTime = 0;
+  PackedDate writeDate = 0;
+  PackedTime writeTime = 0;
+  uint32_t size = 0;
+  uint32_t allocSize = 0;
+  uint16_t attributes = 0;  // 0x01 read-only (owner cannot write), 0x20 archive
+};
+
+// One regular file found by a directory scan.
+struct DirEntry : FileStatus {
+  // Length of `name`; the catalog collector sets it to 0 to mark the file as
+  // claimed by a catalog line.
+  uint8_t nameLength = 0;
+  // The name as the file system spells it, kept whole even beyond 12 characters:
+  // a shortened name would list a file that does not exist.
+  std::string name;
+};
+
+// A file open for reading; closed when destroyed.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `size` bytes; returns the count, 0 at the end, -1 on an error.
+  virtual long Read(char* buffer, size_t size) = 0;
+};
+
+// A file open for writing; closed when destroyed (errors then go unnoticed, so
+// callers that must not lose data call Close and check it).
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool Write(const char* data, size_t size) = 0;
+  // Flushes the file's data to the disk (fsync).
+  virtual bool Sync() = 0;
+  // Closes the file; false when the close reports an error. Idempotent.
+  virtual bool Close() = 0;
+};
+
+enum class WriteMode {
+  kTruncate,   // create, or empty an existing file
+  kAppend,     // create, or append to an existing file
+  kExclusive,  // create; fail when the file exists
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading. With `denyWriters` the open takes a
+  // shared lock and fails when another process holds the file locked for writing.
+  virtual std::unique_ptr<ByteSource> OpenForReading(std::string_view path,
+                                                     bool denyWriters = false) = 0;
+  virtual std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) = 0;
+
+  // Fills `status` for an existing path; false when it does not exist.
+  virtual bool QueryFileStatus(std::string_view path, FileStatus* status) = 0;
+
+  // Lists the regular files of a directory (symbolic links count as what they
+  // point to; directories, special files and names beginning with "." are left
+  // out) in the order of the shared compare. When there are more than
+  // `capacity`, the first `capacity` in that order are kept. False when the
+  // directory cannot be read or holds no such file.
+  virtual bool ScanDirectory(std::string_view directory, size_t capacity,
+                             std::vector<DirEntry>* entries) = 0;
+
+  virtual bool Remove(std::string_view path) = 0;
+  // Renames, replacing an existing target.
+  virtual bool Rename(std::string_view from, std::string_view to) = 0;
+  // Copies a file without ever overwriting: the target is created exclusively,
+  // contents, modification time and permission bits are copied and the target
+  // is flushed to disk. A copy that fails halfway removes its partial target.
+  // Returns 0 or an errno value.
+  virtual int CopyFile(std::string_view from, std::string_view to) = 0;
+};
+
+}  // namespace tessaron
+
+#endif  // TESSARON_PLATFORM_FILE_SYSTEM_H_

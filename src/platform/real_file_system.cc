@@ -1,0 +1,261 @@
+#include "platform/real_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "platform/clock.h"
+#include "run/compare.h"
+
+namespace tessaron {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// Finds the entry of `directory` whose name equals `name` under the shared
+// compare; empty when there is none.
+std::string FindFolded(const std::string& directory, std::string_view name) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return {};
+  std::string best;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view candidate(entry->d_name);
+    if (!EqualText(candidate, name)) continue;
+    if (best.empty() || candidate < best) best = candidate;
+  }
+  closedir(dir);
+  return best;
+}
+
+class FdSource : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  ~FdSource() override { close(fd_); }
+  long Read(char* buffer, size_t size) override {
+    while (true) {
+      const ssize_t got = read(fd_, buffer, size);
+      if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class FdSink : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  ~FdSink() override { Close(); }
+  bool Write(const char* data, size_t size) override {
+    while (size > 0) {
+      if (fd_ < 0) return false;
+      const ssize_t put = write(fd_, data, size);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      data += put;
+      size -= static_cast<size_t>(put);
+    }
+    return true;
+  }
+  bool Sync() override { return fd_ >= 0 && fsync(fd_) == 0; }
+  bool Close() override {
+    if (fd_ < 0) return true;
+    const int result = close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+uint32_t Clamp32(long long value) {
+  if (value < 0) return 0;
+  return value > static_cast<long long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
+void PackTimestamp(const struct statx_timestamp& ts, PackedDate* date, PackedTime* time) {
+  PackLocalTime(LocalTime(static_cast<std::time_t>(ts.tv_sec)), date, time);
+}
+
+// Fills the nine directory fields from statx; false when the path is missing.
+bool StatPath(int dirfd, const char* path, FileStatus* status, bool* regular) {
+  struct statx sx;
+  if (statx(dirfd, path, AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+    return false;
+  }
+  *status = FileStatus{};
+  if (sx.stx_mask & STATX_BTIME) {
+    PackTimestamp(sx.stx_btime, &status->creationDate, &status->creationTime);
+  }
+  PackTimestamp(sx.stx_atime, &status->accessDate, &status->accessTime);
+  PackTimestamp(sx.stx_mtime, &status->writeDate, &status->writeTime);
+  // Sizes beyond 4 GB do not fit the 32-bit fields; they show as the largest size.
+  status->size = Clamp32(static_cast<long long>(sx.stx_size));
+  status->allocSize = Clamp32(static_cast<long long>(sx.stx_blocks) * 512);
+  status->attributes = 0x20;
+  if (!(sx.stx_mode & S_IWUSR)) status->attributes |= 0x01;
+  if (S_ISDIR(sx.stx_mode)) status->attributes |= 0x10;
+  *regular = S_ISREG(sx.stx_mode);
+  return true;
+}
+
+}  // namespace
+
+std::string MapPath(std::string_view text) {
+  std::string path(text);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || Exists(path)) return path;
+
+  std::string mapped;
+  size_t start = 0;
+  if (path[0] == '/') {
+    mapped = "/";
+    start = 1;
+  }
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view component(path.data() + start, end - start);
+    const bool last = end == path.size();
+    std::string candidate = mapped;
+    candidate.append(component);
+    if (component.empty() || component == "." || component == ".." || Exists(candidate)) {
+      mapped = std::move(candidate);
+    } else {
+      std::string found = FindFolded(mapped, component);
+      if (found.empty()) {
+        // Nothing below a missing component can exist: keep the rest as written.
+        mapped.append(path, start, std::string::npos);
+        return mapped;
+      }
+      mapped += found;
+    }
+    if (last) break;
+    mapped += '/';
+    start = end + 1;
+  }
+  return mapped;
+}
+
+std::unique_ptr<ByteSource> RealFileSystem::OpenForReading(std::string_view path,
+                                                           bool denyWriters) {
+  const std::string native = MapPath(path);
+  const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+      (denyWriters && flock(fd, LOCK_SH | LOCK_NB) != 0)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FdSource>(fd);
+}
+
+std::unique_ptr<ByteSink> RealFileSystem::OpenForWriting(std::string_view path, WriteMode mode) {
+  const std::string native = MapPath(path);
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  switch (mode) {
+    case WriteMode::kTruncate: flags |= O_TRUNC; break;
+    case WriteMode::kAppend: flags |= O_APPEND; break;
+    case WriteMode::kExclusive: flags |= O_EXCL; break;
+  }
+  const int fd = open(native.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FdSink>(fd);
+}
+
+bool RealFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) {
+  const std::string native = MapPath(path);
+  bool regular = false;
+  return !native.empty() && StatPath(AT_FDCWD, native.c_str(), status, &regular);
+}
+
+bool RealFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
+                                   std::vector<DirEntry>* entries) {
+  entries->clear();
+  std::string native = MapPath(directory);
+  if (native.empty()) native = ".";
+  DIR* dir = opendir(native.c_str());
+  if (!dir) return false;
+  const int dirfd = ::dirfd(dir);
+  while (const dirent* found = readdir(dir)) {
+    if (found->d_name[0] == '.') continue;  // hidden files, "." and ".."
+    DirEntry entry;
+    bool regular = false;
+    if (!StatPath(dirfd, found->d_name, &entry, &regular) || !regular) continue;
+    entry.name = found->d_name;
+    entry.nameLength = static_cast<uint8_t>(std::min<size_t>(entry.name.size(), 255));
+    entries->push_back(std::move(entry));
+  }
+  closedir(dir);
+  std::sort(entries->begin(), entries->end(), [](const DirEntry& a, const DirEntry& b) {
+    const int order = CompareText(a.name, b.name);
+    return order != 0 ? order < 0 : a.name < b.name;
+  });
+  if (entries->size() > capacity) entries->resize(capacity);
+  return !entries->empty();
+}
+
+bool RealFileSystem::Remove(std::string_view path) {
+  return unlink(MapPath(path).c_str()) == 0;
+}
+
+bool RealFileSystem::Rename(std::string_view from, std::string_view to) {
+  return rename(MapPath(from).c_str(), MapPath(to).c_str()) == 0;
+}
+
+int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
+  errno = 0;
+  const int in = open(MapPath(from).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  struct stat st;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = errno ? errno : EISDIR;
+    close(in);
+    return error;
+  }
+  const std::string target = MapPath(to);
+  const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    const int error = errno;
+    close(in);
+    return error;
+  }
+  FdSink sink(out);
+  FdSource source(in);
+  int error = 0;
+  std::vector<char> buffer(64 * 1024);
+  while (true) {
+    const long got = source.Read(buffer.data(), buffer.size());
+    if (got < 0) error = errno ? errno : EIO;
+    if (got <= 0) break;
+    if (!sink.Write(buffer.data(), static_cast<size_t>(got))) {
+      error = errno ? errno : EIO;
+      break;
+    }
+  }
+  if (error == 0) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (futimens(out, times) != 0 || fchmod(out, st.st_mode & 07777) != 0 || !sink.Sync()) {
+      error = errno ? errno : EIO;
+    }
+  }
+  if (!sink.Close() && error == 0) error = errno ? errno : EIO;
+  if (error != 0) unlink(target.c_str());
+  return error;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,39 @@
+// The file system of the machine Tessaron runs on.
+//
+// Path texts are mapped to native paths like this:
+//  1. every backslash becomes "/";
+//  2. a path that exists as written is used as it is;
+//  3. otherwise each component is looked up in its directory ignoring the case
+//     of A to Z (the shared compare's folding): board data comes from file
+//     systems that ignore case, so FILES.BBS, files.bbs and Files.Bbs name one
+//     file. An exact spelling wins over a folded match; among several folded
+//     matches the first in byte order wins;
+//  4. a component that matches nothing keeps its spelling, so a new file gets
+//     the name as written, and creating a file whose folded name exists uses the
+//     existing file (rewriting FILES.BBS never leaves a second files.bbs).
+// Drive letters mean nothing here; sysops map them with DiskRedir.
+#ifndef TESSARON_PLATFORM_REAL_FILE_SYSTEM_H_
+#define TESSARON_PLATFORM_REAL_FILE_SYSTEM_H_
+
+#include "platform/file_system.h"
+
+namespace tessaron {
+
+class RealFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
+  std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
+  bool QueryFileStatus(std::string_view path, FileStatus* status) override;
+  bool ScanDirectory(std::string_view directory, size_t capacity,
+                     std::vector<DirEntry>* entries) override;
+  bool Remove(std::string_view path) override;
+  bool Rename(std::string_view from, std::string_view to) override;
+  int CopyFile(std::string_view from, std::string_view to) override;
+};
+
+// Maps a path text to a native path as described above.
+std::string MapPath(std::string_view text);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_PLATFORM_REAL_FILE_SYSTEM_H_

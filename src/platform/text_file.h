@@ -1,0 +1,91 @@
+// Text files the way board software reads and writes them.
+//
+// Reading emulates the text mode of the board's original platform: a line ends
+// at LF, a CR directly before that LF is dropped, and one Ctrl-Z as the very
+// last byte of a file is ignored. Lines are handed out in pieces of a limited
+// size, like fgets: the rest of a longer line comes as a piece of its own.
+// Writing ends every line with CR LF, the convention of the boards and tools
+// that read these files.
+#ifndef TESSARON_PLATFORM_TEXT_FILE_H_
+#define TESSARON_PLATFORM_TEXT_FILE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "run/console.h"
+
+namespace tessaron {
+
+class TextReader {
+ public:
+  TextReader() = default;
+  explicit TextReader(std::unique_ptr<ByteSource> source);
+
+  bool is_open() const { return source_ != nullptr; }
+
+  // Reads the next piece of a line into `piece`: the characters up to and
+  // including the line end ("\n"), but at most `limit` characters (the limit
+  // counts the line end, as fgets with a buffer of limit + 1 does). A NUL byte
+  // ends the piece's text: what follows it in the piece is dropped, the line end
+  // kept. Returns false at the end of the file or on a read error.
+  bool ReadLine(size_t limit, std::string* piece);
+
+  // True when a read error ended the reading early.
+  bool failed() const { return error_; }
+
+ private:
+  bool Fill();
+
+  std::unique_ptr<ByteSource> source_;
+  std::vector<char> raw_;
+  std::string cooked_;
+  size_t pos_ = 0;
+  char held_ = 0;  // a CR or Ctrl-Z held back until the next byte is known
+  bool eof_ = false;
+  bool error_ = false;
+};
+
+class TextWriter {
+ public:
+  TextWriter() = default;
+  explicit TextWriter(std::unique_ptr<ByteSink> sink);
+  TextWriter(TextWriter&&) = default;
+  TextWriter& operator=(TextWriter&&) = default;
+  ~TextWriter();
+
+  bool is_open() const { return sink_ != nullptr; }
+
+  // Writes text; every "\n" becomes CR LF on disk.
+  void Write(std::string_view text);
+  void Printf(const char* format, ...) TESSARON_PRINTF_FORMAT(2, 3);
+
+  // Hands the buffered text to the file.
+  bool Flush();
+  // Flushes and makes the data durable (fsync).
+  bool Sync();
+  // Flushes and closes. False when any write since the open, or the close,
+  // failed: the file is then not to be trusted.
+  bool Close();
+
+  bool ok() const { return ok_; }
+
+ private:
+  std::unique_ptr<ByteSink> sink_;
+  std::string buffer_;
+  bool ok_ = true;
+};
+
+// Opens a text file for reading through the file system; the reader is not open
+// (is_open() false) when the file cannot be opened.
+TextReader OpenTextFile(FileSystem& files, std::string_view path);
+
+// Creates or appends to a text file; the writer is not open on failure.
+TextWriter CreateTextFile(FileSystem& files, std::string_view path,
+                          WriteMode mode = WriteMode::kTruncate);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_PLATFORM_TEXT_FILE_H_

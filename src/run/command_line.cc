@@ -1,0 +1,70 @@
+#include "run/command_line.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "run/compare.h"
+#include "run/console.h"
+
+namespace tessaron {
+
+long ReadDecimal(const char* text) {
+  errno = 0;
+  const long value = std::strtol(text, nullptr, 10);  // saturates at LONG_MIN/LONG_MAX
+  return value;
+}
+
+namespace {
+
+unsigned AbsoluteLevel(const char* text) {
+  const long value = ReadDecimal(text);
+  // Any level from 5 up logs everything; huge values are simply held at the top.
+  const unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value)
+                                            : static_cast<unsigned long>(value);
+  return magnitude > UINT_MAX ? UINT_MAX : static_cast<unsigned>(magnitude);
+}
+
+}  // namespace
+
+RunOptions ParseCommandLine(int argc, const char* const* argv) {
+  RunOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] == '-' || arg[0] == '/') {
+      for (const char* letter = arg + 1; *letter; ++letter) {
+        if (*letter == 'p') {
+          options.usePool = true;
+          continue;
+        }
+        if (*letter == 'c' || *letter == 'x') {
+          const char* value = nullptr;
+          if (letter[1] != '\0') {
+            value = letter + 1;
+          } else if (i + 1 < argc) {
+            value = argv[++i];
+          }
+          if (value && *letter == 'c') options.configFile = value;
+          if (value && *letter == 'x') options.logLevel = AbsoluteLevel(value);
+          break;  // the value ends the group
+        }
+        Console("Unknown switch %c ignored\n", *letter);
+        Console("Note that switches are case sensitive\n");
+      }
+      continue;
+    }
+    if (EqualText(arg, "SCAN")) {
+      options.scan = true;
+    } else if (EqualText(arg, "LIST")) {
+      options.list = true;
+    } else if (EqualText(arg, "POOL")) {
+      options.pool = true;
+    } else {
+      Console("Unknown command %s ignored\n", arg);
+    }
+  }
+  if (!options.scan && !options.list && !options.pool) options.list = true;
+  return options;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,22 @@
+#include "run/compare.h"
+
+#include <algorithm>
+
+namespace tessaron {
+
+int CompareText(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int ca = FoldCase(static_cast<unsigned char>(a[i]));
+    const int cb = FoldCase(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca - cb;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+int CompareTextPrefix(std::string_view a, std::string_view b, size_t n) {
+  return CompareText(a.substr(0, std::min(n, a.size())), b.substr(0, std::min(n, b.size())));
+}
+
+}  // namespace tessaron

@@ -1,0 +1,21 @@
+// Console output: standard output, printf style, no time stamp.
+//
+// The operator sees these lines even with the log off. A message ends its line
+// only where its text says "\n"; some progress messages are left open on
+// purpose and completed by the next console output.
+#ifndef TESSARON_RUN_CONSOLE_H_
+#define TESSARON_RUN_CONSOLE_H_
+
+#define TESSARON_PRINTF_FORMAT(format_index, first_arg) \
+  __attribute__((format(printf, format_index, first_arg)))
+
+namespace tessaron {
+
+void Console(const char* format, ...) TESSARON_PRINTF_FORMAT(1, 2);
+
+// Flushes standard output: before a command runs and before the program ends.
+void FlushConsole();
+
+}  // namespace tessaron
+
+#endif  // TESSARON_RUN_CONSOLE_H_

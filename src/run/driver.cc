@@ -1,0 +1,67 @@
+#include "run/driver.h"
+
+#include <string>
+
+#include "config/configuration_reader.h"
+#include "platform/real_file_system.h"
+#include "run/command_line.h"
+#include "run/console.h"
+#include "run/run_log.h"
+
+namespace tessaron {
+
+namespace {
+
+constexpr const char* kDefaultLogFile = "TESSARON.LOG";
+
+void OpenRunLog(const RunOptions& options, const SectionRecord& global, const Platform& platform) {
+  if (options.logLevel == 0) return;  // no log file is created or touched
+  const std::string path = HasText(global.LogFile) ? *global.LogFile : kDefaultLogFile;
+  OpenLog(options.logLevel, path, platform.files, platform.clock);
+  Log(1, " ");
+  Log(1, "Tessaron 2.6 reading %s", options.configFile.c_str());
+}
+
+void WriteElapsedTime(std::time_t start, const Platform& platform) {
+  const std::time_t end = platform.clock.Now();
+  const unsigned long elapsed = end > start ? static_cast<unsigned long>(end - start) : 0;
+  Log(1, "Tessaron ended after %lu min. %lu sec.", elapsed / 60, elapsed % 60);
+}
+
+}  // namespace
+
+int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
+  const std::time_t start = platform.clock.Now();
+  Console("Tessaron 2.6a\n");
+  Console("Released 16 Dec 2026 by the Tessaron developers\n");
+
+  const RunOptions options = ParseCommandLine(argc, argv);
+  SectionTable sections;
+  if (ReadConfiguration(options.configFile, &sections, kSectionCapacity, platform.files) == 0) {
+    FlushConsole();
+    return kExitNoConfiguration;
+  }
+  SectionRecord& global = sections.front();
+  OpenRunLog(options, global, platform);
+
+  // Without the use-pool switch the pool name is emptied; the text is shared by
+  // every section that inherited it, so none of them consults the pool.
+  if (!options.usePool && global.DescPool) global.DescPool->clear();
+
+  int result = kExitOk;
+
+  WriteElapsedTime(start, platform);
+  CloseLog();
+  FlushConsole();
+  return result;
+}
+
+int RunTessaron(int argc, const char* const* argv) {
+  RealFileSystem files;
+  SystemClock clock;
+  SystemCommandProcessor commands;
+  const Platform platform{files, clock, commands};
+  return RunTessaron(argc, argv, platform);
+}
+
+}  // namespace tessaron

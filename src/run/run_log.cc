@@ -1,0 +1,71 @@
+#include "run/run_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace tessaron {
+
+namespace {
+
+// The one log of the process (the program is single-threaded).
+struct LogState {
+  std::unique_ptr<ByteSink> file;
+  unsigned level = 0;
+  Clock* clock = nullptr;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+}  // namespace
+
+void OpenLog(unsigned level, std::string_view path, FileSystem& files, Clock& clock) {
+  CloseLog();
+  LogState& state = State();
+  state.level = level;
+  state.clock = &clock;
+  state.file = files.OpenForWriting(path, WriteMode::kAppend);
+}
+
+void CloseLog() {
+  LogState& state = State();
+  if (state.file) state.file->Close();  // write errors on the log are ignored
+  state.file.reset();
+}
+
+bool LogWants(int level) {
+  const LogState& state = State();
+  return state.file && level >= 0 && static_cast<unsigned>(level) <= state.level;
+}
+
+void Log(int level, const char* format, ...) {
+  if (!LogWants(level)) return;
+  LogState& state = State();
+  const std::tm now = LocalTime(state.clock->Now());
+  char prefix[64];
+  const size_t prefix_length = std::strftime(prefix, sizeof prefix, "  %d %b %H:%M:%S TSN  ", &now);
+
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int needed = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string line(prefix, prefix_length);
+  if (needed > 0) {
+    const size_t start = line.size();
+    line.resize(start + static_cast<size_t>(needed));
+    std::vsnprintf(line.data() + start, static_cast<size_t>(needed) + 1, format, args);
+  }
+  va_end(args);
+  line += "\r\n";
+  // One write per line: every line is with the system when the call returns,
+  // so the log survives an abnormal end of the run. Errors are ignored.
+  state.file->Write(line.data(), line.size());
+}
+
+}  // namespace tessaron

@@ -1,0 +1,70 @@
+#include "support/faulty_file_system.h"
+
+namespace tessaron::testing_support {
+
+namespace {
+
+class FaultySink : public ByteSink {
+ public:
+  FaultySink(std::unique_ptr<ByteSink> inner, size_t room, bool failClose)
+      : inner_(std::move(inner)), room_(room), failClose_(failClose) {}
+  bool Write(const char* data, size_t size) override {
+    if (size > room_) {
+      inner_->Write(data, room_);  // the part that still fits reaches the disk
+      room_ = 0;
+      return false;
+    }
+    room_ -= size;
+    return inner_->Write(data, size);
+  }
+  bool Sync() override { return inner_->Sync(); }
+  bool Close() override {
+    const bool closed = inner_->Close();
+    return closed && !failClose_;
+  }
+
+ private:
+  std::unique_ptr<ByteSink> inner_;
+  size_t room_;
+  bool failClose_;
+};
+
+}  // namespace
+
+bool FaultyFileSystem::Matches(const std::vector<std::string>& fragments, std::string_view path) {
+  for (const std::string& fragment : fragments) {
+    if (path.find(fragment) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<ByteSource> FaultyFileSystem::OpenForReading(std::string_view path,
+                                                             bool denyWriters) {
+  if (Matches(opens_, path)) return nullptr;
+  return inner_.OpenForReading(path, denyWriters);
+}
+
+std::unique_ptr<ByteSink> FaultyFileSystem::OpenForWriting(std::string_view path, WriteMode mode) {
+  if (Matches(opens_, path)) return nullptr;
+  auto sink = inner_.OpenForWriting(path, mode);
+  if (!sink) return nullptr;
+  size_t room = static_cast<size_t>(-1);
+  for (const WriteFault& fault : writes_) {
+    if (path.find(fault.fragment) != std::string_view::npos) room = fault.bytes;
+  }
+  const bool failClose = Matches(closes_, path);
+  if (room == static_cast<size_t>(-1) && !failClose) return sink;
+  return std::make_unique<FaultySink>(std::move(sink), room, failClose);
+}
+
+bool FaultyFileSystem::Remove(std::string_view path) {
+  if (Matches(removes_, path)) return false;
+  return inner_.Remove(path);
+}
+
+bool FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
+  if (Matches(renames_, from) || Matches(renames_, to)) return false;
+  return inner_.Rename(from, to);
+}
+
+}  // namespace tessaron::testing_support

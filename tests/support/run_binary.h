@@ -1,0 +1,31 @@
+// Runs the real tessaron program in a directory, for end-to-end tests.
+#ifndef TESSARON_TESTS_SUPPORT_RUN_BINARY_H_
+#define TESSARON_TESTS_SUPPORT_RUN_BINARY_H_
+
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace tessaron::testing_support {
+
+struct RunResult {
+  int exitCode = -1;   // the program's exit code; -1 when it did not exit normally
+  int signal = 0;      // the signal that ended it, if any
+  std::string output;  // what it wrote to standard output and standard error
+};
+
+struct RunSettings {
+  // Extra environment entries ("NAME=value"); "NAME" alone removes a variable.
+  std::vector<std::string> environment;
+  // When not 0, the child's RLIMIT_FSIZE (with SIGXFSZ ignored): writes past
+  // this size fail the way they fail on a full disk.
+  rlim_t fileSizeLimit = 0;
+};
+
+// Runs tessaron with `args` in `directory` and waits for it.
+RunResult RunTessaronIn(const std::string& directory, const std::vector<std::string>& args,
+                        const RunSettings& settings = {});
+
+}  // namespace tessaron::testing_support
+
+#endif  // TESSARON_TESTS_SUPPORT_RUN_BINARY_H_
