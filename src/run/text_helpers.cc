@@ -1,0 +1,64 @@
+#include "run/text_helpers.h"
+
+#include <climits>
+
+#include "run/compare.h"
+
+namespace tessaron {
+
+bool MatchMask(std::string_view name, std::string_view mask) {
+  const size_t star = mask.find('*');
+  if (star == std::string_view::npos) return EqualText(name, mask);
+  return BeginsWith(name, mask.substr(0, star));
+}
+
+int ReadNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsWhiteSpace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<int>(value);
+}
+
+std::string_view NumberBefore(std::string_view text, char separator, int* number) {
+  const size_t at = text.find(separator);
+  if (at == std::string_view::npos) return text;
+  *number = ReadNumber(text);
+  return text.substr(at + 1);
+}
+
+void ParseAddress(std::string_view text, int* zone, int* net, int* node, int* point) {
+  std::string_view rest = NumberBefore(text, ':', zone);
+  rest = NumberBefore(rest, '/', net);
+  const size_t dot = rest.find('.');
+  *node = ReadNumber(rest);
+  *point = dot == std::string_view::npos ? 0 : ReadNumber(rest.substr(dot + 1));
+}
+
+std::string ReplaceExtension(std::string_view fileName, std::string_view extension) {
+  std::string result(fileName);
+  const size_t dot = result.rfind('.');
+  if (dot != std::string::npos && result.size() - dot - 1 <= 3) result.resize(dot);
+  result += '.';
+  result.append(extension);
+  return result;
+}
+
+size_t SkipBlanks(std::string_view text, size_t from) {
+  while (from < text.size() && (text[from] == ' ' || text[from] == '\t')) ++from;
+  return std::min(from, text.size());
+}
+
+size_t SkipToBlank(std::string_view text, size_t from) {
+  while (from < text.size() && text[from] != ' ' && text[from] != '\t') ++from;
+  return std::min(from, text.size());
+}
+
+}  // namespace tessaron

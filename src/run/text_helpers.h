@@ -1,0 +1,40 @@
+// Small text operations shared by several subsystems: list masks, node
+// addresses, extension replacement and word skipping.
+#ifndef TESSARON_RUN_TEXT_HELPERS_H_
+#define TESSARON_RUN_TEXT_HELPERS_H_
+
+#include <string>
+#include <string_view>
+
+namespace tessaron {
+
+// True when `name` matches `mask`. Only the part of the mask before its first
+// "*" counts: empty matches everything; with a "*" the name must begin with it;
+// without one the name must equal the mask. "?" is an ordinary character.
+bool MatchMask(std::string_view name, std::string_view mask);
+
+// The text after the first `separator`; `number` receives the decimal number at
+// the start of the text. Without a separator the text itself is returned and
+// `number` is left alone.
+std::string_view NumberBefore(std::string_view text, char separator, int* number);
+
+// Reads zone:net/node.point. Parts the text omits keep the caller's values
+// (zone and net); node is always set and point is 0 without a ".".
+void ParseAddress(std::string_view text, int* zone, int* net, int* node, int* point);
+
+// The file name with its extension replaced or added: the last "." is cut when
+// at most three characters follow it, then "." and `extension` are appended.
+std::string ReplaceExtension(std::string_view fileName, std::string_view extension);
+
+// Position of the first character that is neither a blank nor a tab (or the end).
+size_t SkipBlanks(std::string_view text, size_t from = 0);
+// Position of the first blank or tab (or the end).
+size_t SkipToBlank(std::string_view text, size_t from = 0);
+
+// Reads a decimal number the C way (leading white space, optional sign, digits;
+// 0 without digits), held at the ends of the int range instead of overflowing.
+int ReadNumber(std::string_view text);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_RUN_TEXT_HELPERS_H_
