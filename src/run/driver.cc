@@ -44,11 +44,19 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   SectionRecord& global = sections.front();
   OpenRunLog(options, global, platform);
 
+  // Pool phase (POOL): goes here.
+
   // Without the use-pool switch the pool name is emptied; the text is shared by
   // every section that inherited it, so none of them consults the pool.
   if (!options.usePool && global.DescPool) global.DescPool->clear();
 
   int result = kExitOk;
+
+  // Area phase (LIST or SCAN): goes here.
+
+  // File and list phase (LIST, while the result is 0): goes here.
+
+  // Mail phase (SCAN, whatever the result): goes here.
 
   WriteElapsedTime(start, platform);
   CloseLog();
