@@ -1,0 +1,92 @@
+// The run as a whole: banner, configuration, log and exit codes.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using testing_support::CrLf;
+using testing_support::RunTessaronIn;
+using testing_support::TempDir;
+
+// The log's lines without their 23-character time prefix, which must be there.
+std::string StripLogPrefixes(const std::string& log) {
+  static const std::regex prefix("^  \\d\\d [A-Z][a-z][a-z] \\d\\d:\\d\\d:\\d\\d TSN  ");
+  std::string result;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "log line without CR LF";
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    EXPECT_TRUE(std::regex_search(line, prefix)) << line;
+    result += line.substr(std::min<size_t>(23, line.size())) + "\n";
+    start = end + 2;
+  }
+  return result;
+}
+
+TEST(RunTest, MissingConfigurationEndsWithCodeThreeAndNoLog) {
+  TempDir dir;
+  const auto run = RunTessaronIn(dir.path(), {});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output,
+            "Tessaron 2.6a\nReleased 16 Dec 2026 by the Tessaron developers\n"
+            "Unable to open Tessaron.Cfg\n");
+  EXPECT_FALSE(dir.Exists("TESSARON.LOG"));
+}
+
+TEST(RunTest, LogBeginsWithABlankLineAndEndsWithTheElapsedTime) {
+  TempDir dir;
+  dir.Write("Tessaron.Cfg", CrLf({"; nothing but a comment"}));
+  const auto run = RunTessaronIn(dir.path(), {"POOL"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string one_run =
+      " \n"
+      "Tessaron 2.6 reading Tessaron.Cfg\n"
+      "Tessaron ended after 0 min. 0 sec.\n";
+  EXPECT_EQ(StripLogPrefixes(dir.Read("TESSARON.LOG")), one_run);
+  // A second run appends.
+  RunTessaronIn(dir.path(), {"POOL"});
+  EXPECT_EQ(StripLogPrefixes(dir.Read("TESSARON.LOG")), one_run + one_run);
+}
+
+TEST(RunTest, LogLevelZeroCreatesNoLog) {
+  TempDir dir;
+  dir.Write("Tessaron.Cfg", CrLf({"LogFile my.log"}));
+  const auto run = RunTessaronIn(dir.path(), {"POOL", "-x0"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(dir.Exists("my.log"));
+  EXPECT_FALSE(dir.Exists("TESSARON.LOG"));
+}
+
+TEST(RunTest, LogFileKeywordAndLongConfigurationNameAreUsed) {
+  TempDir dir;
+  // A configuration name far beyond 79 characters is kept whole.
+  const std::string name = "sub/" + std::string(120, 'c') + ".cfg";
+  dir.Write(name, CrLf({"LogFile Run.Log", "Bogus value"}));
+  const auto run = RunTessaronIn(dir.path(), {"pool", "-c", name});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find("Unknown configuration Bogus ignored\n"), std::string::npos);
+  EXPECT_EQ(StripLogPrefixes(dir.Read("Run.Log")),
+            " \nTessaron 2.6 reading " + name + "\nTessaron ended after 0 min. 0 sec.\n");
+}
+
+TEST(RunTest, TooManySectionsEndWithCodeThree) {
+  TempDir dir;
+  std::string config;
+  for (int i = 0; i < 128; ++i) config += "List L" + std::to_string(i) + ".TXT\r\n";
+  dir.Write("Tessaron.Cfg", config);
+  const auto run = RunTessaronIn(dir.path(), {});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.output.find("Too many lists\n"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("TESSARON.LOG"));
+}
+
+}  // namespace
+}  // namespace tessaron
