@@ -8,7 +8,8 @@ namespace tessaron {
 
 bool MatchMask(std::string_view name, std::string_view mask) {
   const size_t star = mask.find('*');
-  if (star == std::string_view::npos) return EqualText(name, mask);
+  // An empty mask matches every name, like one that begins with "*".
+  if (star == std::string_view::npos && !mask.empty()) return EqualText(name, mask);
   return BeginsWith(name, mask.substr(0, star));
 }
 
