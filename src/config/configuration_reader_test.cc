@@ -147,11 +147,20 @@ TEST_F(ConfigurationReaderTest, ReadsNumbersAndSymbolicNames) {
     int16_t stored;
   };
   const std::vector<Case> cases = {
-      {"MaxLevel SYSOP", 10},    {"MaxLevel sysop", 10},   {"MaxLevel 10", 10},
-      {"MaxLevel TWIT", -1},     {"MaxLevel 0", 0},        {"MaxLevel nonsense", 0},
-      {"MaxLevel", 0},           {"MaxLevel SYS", 0},      {"MaxLevel -3", -3},
-      {"SortList FILENAME", 2},  {"SortList 3rd", 3},      {"SortList Hidden", 11},
-      {"MaxLevel AreaFileDate", 6}, {"MaxLevel sysop ; x", 10},
+      {"MaxLevel SYSOP", 10},
+      {"MaxLevel sysop", 10},
+      {"MaxLevel 10", 10},
+      {"MaxLevel TWIT", -1},
+      {"MaxLevel 0", 0},
+      {"MaxLevel nonsense", 0},
+      {"MaxLevel", 0},
+      {"MaxLevel SYS", 0},
+      {"MaxLevel -3", -3},
+      {"SortList FILENAME", 2},
+      {"SortList 3rd", 3},
+      {"SortList Hidden", 11},
+      {"MaxLevel AreaFileDate", 6},
+      {"MaxLevel sysop ; x", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -165,7 +174,8 @@ TEST_F(ConfigurationReaderTest, ReadsNumbersAndSymbolicNames) {
 }
 
 TEST_F(ConfigurationReaderTest, NumbersBeyondSixteenBitsAreHeldWithAMessage) {
-  const ReadResult r = Read(CrLf({"MaxDays 70000", "maxfiles -99999", "MaxWrtDays 99999999999999"}));
+  const ReadResult r =
+      Read(CrLf({"MaxDays 70000", "maxfiles -99999", "MaxWrtDays 99999999999999"}));
   ASSERT_EQ(r.count, 1u);
   EXPECT_EQ(r.sections[0].MaxDays, 32767);
   EXPECT_EQ(r.sections[0].MaxFiles, -32768);
@@ -186,8 +196,8 @@ TEST_F(ConfigurationReaderTest, ReportsUnknownKeywordsAndGoesOn) {
 }
 
 TEST_F(ConfigurationReaderTest, SectionKeywordsInAnyCase) {
-  const ReadResult r =
-      Read(CrLf({"list A.LST", "LIST B.LST", "AreaScan", "descscan FILES.TXT", "MAILSCAN NETMAIL"}));
+  const ReadResult r = Read(
+      CrLf({"list A.LST", "LIST B.LST", "AreaScan", "descscan FILES.TXT", "MAILSCAN NETMAIL"}));
   ASSERT_EQ(r.count, 6u);
   std::string types;
   for (const SectionRecord& section : r.sections) types += section.type ? section.type : '0';
@@ -277,7 +287,8 @@ TEST_F(ConfigurationReaderTest, MissingFileIsNotRead) {
   SectionTable sections;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ReadConfiguration(dir_.Path("NONE.CFG"), &sections, 128, files_), 0u);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open " + dir_.Path("NONE.CFG") + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Unable to open " + dir_.Path("NONE.CFG") + "\n");
   EXPECT_TRUE(sections.empty());
 }
 

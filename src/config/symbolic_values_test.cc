@@ -27,7 +27,8 @@ TEST(PrivilegeTableTest, DisplayNames) {
   EXPECT_EQ(PrivilegeName(0, "Unknown"), "Disgrace");
   EXPECT_EQ(PrivilegeName(8, "Unknown"), "AsstSysop");
   EXPECT_EQ(PrivilegeName(11, "Unknown"), "Hidden");
-  for (int unnamed : {9, 12, -2}) EXPECT_EQ(PrivilegeName(unnamed, "Unknown"), "Unknown") << unnamed;
+  for (int unnamed : {9, 12, -2})
+    EXPECT_EQ(PrivilegeName(unnamed, "Unknown"), "Unknown") << unnamed;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/real_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
 #include <vector>
 
@@ -131,7 +131,8 @@ TEST(ScanDirectoryTest, ListsRegularFilesInSharedCompareOrder) {
 
 TEST(ScanDirectoryTest, CapacityKeepsTheFirstNamesInOrder) {
   TempDir dir;
-  for (const char* name : {"d.zip", "B.ZIP", "e.zip", "a.zip", "C.ZIP"}) dir.Write(std::string("area/") + name, "x");
+  for (const char* name : {"d.zip", "B.ZIP", "e.zip", "a.zip", "C.ZIP"})
+    dir.Write(std::string("area/") + name, "x");
   RealFileSystem files;
   std::vector<DirEntry> entries;
   ASSERT_TRUE(files.ScanDirectory(dir.Path("area"), 3, &entries));

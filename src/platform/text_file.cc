@@ -78,7 +78,8 @@ bool TextReader::ReadLine(size_t limit, std::string* piece) {
   return true;
 }
 
-TextWriter::TextWriter(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)), ok_(sink_ != nullptr) {}
+TextWriter::TextWriter(std::unique_ptr<ByteSink> sink)
+    : sink_(std::move(sink)), ok_(sink_ != nullptr) {}
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {

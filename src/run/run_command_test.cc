@@ -111,7 +111,8 @@ TEST_F(RunCommandTest, RunsThroughTheShellAndWaitsForTheCommand) {
   SystemCommandProcessor commands;
   const std::string out = dir_.Path("out.txt");
   // Double quotes reach the shell as written; the run waits past the sleep.
-  EXPECT_TRUE(RunCommand("sleep 0.2; printf '%s|' \"two  words\" 'x\"y' > '" + out + "'", commands));
+  EXPECT_TRUE(
+      RunCommand("sleep 0.2; printf '%s|' \"two  words\" 'x\"y' > '" + out + "'", commands));
   EXPECT_EQ(dir_.Read("out.txt"), "two  words|x\"y|");
   // A failing command counts as run: no log line.
   EXPECT_TRUE(RunCommand("exit 3", commands));

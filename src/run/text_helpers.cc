@@ -49,7 +49,8 @@ std::string ReplaceExtension(std::string_view fileName, std::string_view extensi
   // /srv/bbs.d/POOL) must not turn the backup into a file outside the directory.
   const size_t separator = result.find_last_of("\\/");
   const size_t dot = result.rfind('.');
-  const bool inName = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+  const bool inName =
+      dot != std::string::npos && (separator == std::string::npos || dot > separator);
   if (inName && result.size() - dot - 1 <= 3) result.resize(dot);
   result += '.';
   result.append(extension);

@@ -16,11 +16,14 @@ TEST(MatchMaskTest, Cases) {
     bool matches;
   };
   const std::vector<Case> cases = {
-      {"UTILS", "UT*", true},      {"UTILS", "ut*", true},    {"utils", "UTILS", true},
-      {"UTILS", "UTIL", false},    {"UTIL", "UTILS", false},  {"UTILS", "*", true},
-      {"UTILS", "", true},         {"", "", true},            {"UTILS", "U*X", true},
-      {"UTILS", "UT?LS", false},   {"UT?LS", "UT?LS", true},  {"UTILS", "*X", true},
-      {"UTILS", "UTILS*", true},   {"UTIL", "UTILS*", false}, {"\xC4RGER", "\xE4*", false},
+      {"UTILS", "UT*", true},       {"UTILS", "ut*", true},
+      {"utils", "UTILS", true},     {"UTILS", "UTIL", false},
+      {"UTIL", "UTILS", false},     {"UTILS", "*", true},
+      {"UTILS", "", true},          {"", "", true},
+      {"UTILS", "U*X", true},       {"UTILS", "UT?LS", false},
+      {"UT?LS", "UT?LS", true},     {"UTILS", "*X", true},
+      {"UTILS", "UTILS*", true},    {"UTIL", "UTILS*", false},
+      {"\xC4RGER", "\xE4*", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " against " + c.mask);
@@ -35,10 +38,16 @@ TEST(ParseAddressTest, Cases) {
   };
   // The caller's zone 9 and net 99 stay where the text omits them.
   const std::vector<Case> cases = {
-      {"2:240/5.1", 2, 240, 5, 1}, {"240/5", 9, 240, 5, 0},  {"5", 9, 99, 5, 0},
-      {"2:240", 2, 99, 240, 0},    {"1:2/3.", 1, 2, 3, 0},   {"", 9, 99, 0, 0},
-      {"abc", 9, 99, 0, 0},        {" 2: 240/ 5.7", 2, 240, 5, 7},
-      {"2:240/5.1.9", 2, 240, 5, 1}, {"99999999999:1/2", INT_MAX, 1, 2, 0},
+      {"2:240/5.1", 2, 240, 5, 1},
+      {"240/5", 9, 240, 5, 0},
+      {"5", 9, 99, 5, 0},
+      {"2:240", 2, 99, 240, 0},
+      {"1:2/3.", 1, 2, 3, 0},
+      {"", 9, 99, 0, 0},
+      {"abc", 9, 99, 0, 0},
+      {" 2: 240/ 5.7", 2, 240, 5, 7},
+      {"2:240/5.1.9", 2, 240, 5, 1},
+      {"99999999999:1/2", INT_MAX, 1, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -91,9 +100,11 @@ TEST(SkipTest, BlanksAndWords) {
     size_t from, blanks, toBlank;
   };
   const std::vector<Case> cases = {
-      {"", 0, 0, 0},           {" \t \t", 0, 4, 0},        {"word", 0, 0, 4},
-      {"  two words", 0, 2, 0}, {"two\twords", 0, 0, 3},    {"two words", 3, 4, 3},
-      {"a \n b", 1, 2, 1},     {"a\nb c", 0, 0, 3},        {"ab", 5, 2, 2},
+      {"", 0, 0, 0},           {" \t \t", 0, 4, 0},
+      {"word", 0, 0, 4},       {"  two words", 0, 2, 0},
+      {"two\twords", 0, 0, 3}, {"two words", 3, 4, 3},
+      {"a \n b", 1, 2, 1},     {"a\nb c", 0, 0, 3},
+      {"ab", 5, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.text << "\" from " << c.from);
@@ -108,9 +119,15 @@ TEST(ReadNumberTest, ReadsDecimalsLikeTheCLibrary) {
     int value;
   };
   const std::vector<Case> cases = {
-      {"42", 42},  {"  -7x", -7},          {"+3rd", 3},
-      {"", 0},     {"abc", 0},             {"- 5", 0},
-      {"0x1F", 0}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+      {"42", 42},
+      {"  -7x", -7},
+      {"+3rd", 3},
+      {"", 0},
+      {"abc", 0},
+      {"- 5", 0},
+      {"0x1F", 0},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
