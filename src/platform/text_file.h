@@ -53,7 +53,7 @@ class TextWriter {
  public:
   TextWriter() = default;
   explicit TextWriter(std::unique_ptr<ByteSink> sink);
-  TextWriter(TextWriter&&) = default;
+  TextWriter(TextWriter&& other) noexcept;
   // Closes the file this writer held first, so its buffered text is not lost.
   TextWriter& operator=(TextWriter&& other) noexcept;
   ~TextWriter();
