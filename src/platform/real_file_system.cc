@@ -218,25 +218,28 @@ bool RealFileSystem::Rename(std::string_view from, std::string_view to) {
 }
 
 int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
-  errno = 0;
   const int in = open(MapPath(from).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
   struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = errno ? errno : EISDIR;
+  int error = fstat(in, &st) != 0 ? errno : 0;
+  if (error == 0 && !S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (error != 0) {
     close(in);
     return error;
   }
   const std::string target = MapPath(to);
-  const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  // Only the read, write and execute bits travel: a set-user-ID bit must not
+  // reappear on a copy that now belongs to whoever runs Tessaron.
+  const mode_t permissions = st.st_mode & 0777;
+  const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
   if (out < 0) {
-    const int error = errno;
+    error = errno;
     close(in);
     return error;
   }
   FdSink sink(out);
   FdSource source(in);
-  int error = 0;
+  errno = 0;
   std::vector<char> buffer(64 * 1024);
   while (true) {
     const long got = source.Read(buffer.data(), buffer.size());
@@ -249,7 +252,7 @@ int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
   }
   if (error == 0) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (futimens(out, times) != 0 || fchmod(out, st.st_mode & 07777) != 0 || !sink.Sync()) {
+    if (futimens(out, times) != 0 || fchmod(out, permissions) != 0 || !sink.Sync()) {
       error = errno ? errno : EIO;
     }
   }

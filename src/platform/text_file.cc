@@ -78,7 +78,26 @@ bool TextReader::ReadLine(size_t limit, std::string* piece) {
   return true;
 }
 
-TextWriter::TextWriter(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
+TextWriter::TextWriter(std::unique_ptr<ByteSink> sink)
+    : sink_(std::move(sink)), ok_(sink_ != nullptr) {}
+
+TextWriter::TextWriter(TextWriter&& other) noexcept
+    : sink_(std::move(other.sink_)), buffer_(std::move(other.buffer_)), ok_(other.ok_) {
+  other.buffer_.clear();
+  other.ok_ = false;
+}
+
+TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
+  if (this != &other) {
+    if (sink_) Close();
+    sink_ = std::move(other.sink_);
+    buffer_ = std::move(other.buffer_);
+    ok_ = other.ok_;
+    other.buffer_.clear();
+    other.ok_ = false;
+  }
+  return *this;
+}
 
 TextWriter::~TextWriter() {
   if (sink_) Close();
