@@ -30,16 +30,16 @@ struct ParserState {
 // The line's content without its line end: every code of 32 or less and of
 // 127 or more becomes a blank and trailing blanks are removed. A line of
 // blanks only keeps one blank; an empty line stays empty.
-std::string CleanLine(std::string_view piece) {
+void CleanLine(std::string_view piece, std::string* cleaned) {
   if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
-  std::string line(piece);
+  std::string& line = *cleaned;
+  line.assign(piece);
   for (char& c : line) {
     const unsigned char code = static_cast<unsigned char>(c);
     if (code <= 32 || code >= 127) c = ' ';
   }
   const size_t last = line.find_last_not_of(' ');
   line.resize(last == std::string::npos ? std::min<size_t>(line.size(), 1) : last + 1);
-  return line;
 }
 
 // The entry pending from earlier lines becomes a pool entry if it is complete.
@@ -132,6 +132,7 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
                       const std::vector<std::string>& items, PoolEntryTable* table) {
   ParserState state;
   std::string piece;
+  std::string line;
   while (list.ReadLine(kLinePiece, &piece)) {
     if (LogWants(5)) {
       // The line end stays out of the log: every log message is one line.
@@ -140,7 +141,7 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
       Log(5, "Line '%-30.30s'", std::string(shown).c_str());
     }
     size_t start = piece.size() > state.indentation ? state.indentation : 0;
-    const std::string line = CleanLine(piece);
+    CleanLine(piece, &line);
 
     if (state.continuation) {
       // A line of blanks only, in lists whose entry lines are indented, ends

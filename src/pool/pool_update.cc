@@ -1,6 +1,7 @@
 #include "pool/pool_update.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "pool/foreign_list.h"
@@ -18,6 +19,14 @@ namespace {
 // a line cut in two would come back as two lines, the second taken for an
 // entry or a note of its own, with new entries written in between.
 constexpr size_t kWholeLine = std::numeric_limits<size_t>::max() / 2;
+
+// A note line: a tab, the date as DD.MM.YY, a blank, the node text.
+std::string PoolNoteText(PackedDate noteDate, std::string_view node) {
+  char date[16];
+  std::snprintf(date, sizeof date, "\t%02u.%02u.%02u ", DayOf(noteDate), MonthOf(noteDate),
+                YearOf(noteDate) % 100);
+  return date + std::string(node) + "\n";
+}
 
 // The name of an entry text "NAME\tdescription".
 std::string_view EntryName(std::string_view entry) {
@@ -42,15 +51,19 @@ class PoolMerge {
  public:
   PoolMerge(const SectionRecord& section, const std::vector<std::string>& entries,
             PackedDate noteDate, TextWriter& out)
-      : node_(TextOf(section.DescNode)), next_(entries.begin()), end_(entries.end()),
-        noteDate_(noteDate), out_(out) {}
+      : node_(TextOf(section.DescNode)), note_(PoolNoteText(noteDate, node_)),
+        next_(entries.begin()), end_(entries.end()), out_(out) {
+    if (next_ != end_) nextName_ = EntryName(*next_);
+  }
 
   // Copies the old pool line by line, writing the new entries in their places.
   // Stops early once a write has failed.
   void MergeOldPool(TextReader& old) {
     std::string line;
     while (out_.ok() && old.ReadLine(kWholeLine, &line)) {
-      if (line.back() == '\n') line.pop_back();
+      // Every line is written with its line end (one write per old line); a
+      // last line without one gets it, so that no entry is glued onto it.
+      if (line.back() != '\n') line.push_back('\n');
       MergeLine(line);
     }
   }
@@ -61,50 +74,57 @@ class PoolMerge {
   }
 
  private:
+  // `line` ends in its line end.
   void MergeLine(std::string& line) {
-    if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+    const std::string_view content = std::string_view(line).substr(0, line.size() - 1);
+    if (!content.empty() && (content[0] == ' ' || content[0] == '\t')) {
       // A note line. Right after an entry that this list supplied or
       // confirmed, the old note of the same node gives way to the new one.
       if (noteMark_) {
-        const std::string_view note(line);
-        const std::string_view noteNode = note.substr(SkipBlanks(note, SkipToBlank(note, SkipBlanks(note))));
-        if (EqualText(noteNode, node_)) return;
+        const size_t nodeStart = SkipBlanks(content, SkipToBlank(content, SkipBlanks(content)));
+        if (EqualText(content.substr(nodeStart), node_)) return;
       }
-      WriteLine(line);
+      out_.Write(line);
       return;
     }
     noteMark_ = false;
-    const size_t nameEnd = SkipToBlank(line);
-    if (nameEnd == line.size()) return;  // an empty line or a name without description
+    const size_t nameEnd = SkipToBlank(content);
+    if (nameEnd == content.size()) return;  // an empty line or a name without description
     if (next_ == end_) {
-      WriteLine(line);
+      out_.Write(line);
       return;
     }
     line[nameEnd] = ' ';
-    const std::string_view name = std::string_view(line).substr(0, nameEnd);
+    const std::string_view name = content.substr(0, nameEnd);
     // Names are compared whole: a name that is only the beginning of another
     // (FOO.Z and FOO.ZIP) is a different file.
-    while (next_ != end_ && CompareText(EntryName(*next_), name) < 0) WriteNextEntry();
-    if (next_ != end_ && EqualText(EntryName(*next_), name)) {
+    while (next_ != end_ && CompareText(nextName_, name) < 0) WriteNextEntry();
+    if (next_ != end_ && EqualText(nextName_, name)) {
       // The longer description wins; on equal length the old one stays.
-      if (line.size() + 1 > next_->size()) {
-        WriteLine(line);
+      if (line.size() > next_->size()) {
+        out_.Write(line);
       } else {
         WriteLine(*next_);
       }
-      ++next_;
+      Advance();
       if (!node_.empty()) {
-        WritePoolNote(out_, noteDate_, node_);
+        out_.Write(note_);
         noteMark_ = true;
       }
       return;
     }
-    WriteLine(line);
+    out_.Write(line);
+  }
+
+  void Advance() {
+    ++next_;
+    if (next_ != end_) nextName_ = EntryName(*next_);
   }
 
   void WriteNextEntry() {
-    WriteLine(*next_++);
-    if (!node_.empty()) WritePoolNote(out_, noteDate_, node_);
+    WriteLine(*next_);
+    Advance();
+    if (!node_.empty()) out_.Write(note_);
   }
 
   void WriteLine(std::string_view text) {
@@ -113,8 +133,9 @@ class PoolMerge {
   }
 
   std::string_view node_;
+  const std::string note_;  // the same note line follows every entry of this merge
   std::vector<std::string>::const_iterator next_, end_;
-  PackedDate noteDate_;
+  std::string_view nextName_;  // the name of *next_
   TextWriter& out_;
   bool noteMark_ = false;
 };
@@ -153,8 +174,7 @@ void ReportFault(MergeFault fault, const std::string& pool, const std::string& b
 }  // namespace
 
 void WritePoolNote(TextWriter& pool, PackedDate noteDate, std::string_view node) {
-  pool.Printf("\t%02u.%02u.%02u %s\n", DayOf(noteDate), MonthOf(noteDate), YearOf(noteDate) % 100,
-              std::string(node).c_str());
+  pool.Write(PoolNoteText(noteDate, node));
 }
 
 bool MergePool(const SectionRecord& section, std::string_view poolPath,
