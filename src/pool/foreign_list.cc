@@ -13,7 +13,7 @@ namespace tessaron {
 
 namespace {
 
-constexpr size_t kLinePiece = 2046;       // longest piece of a line read at once
+constexpr size_t kLinePiece = 2046;        // longest piece of a line read at once
 constexpr size_t kDescriptionRoom = 2048;  // a description keeps at most 2047 characters
 
 // What the parser carries from one line of the list to the next.
@@ -189,8 +189,8 @@ void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
 
 bool IsValidFileName(std::string_view token) {
   const size_t dot = token.find('.');
-  bool valid = token.size() <= 12 && dot != std::string_view::npos && dot <= 8 &&
-               token.size() - dot <= 4;
+  bool valid =
+      token.size() <= 12 && dot != std::string_view::npos && dot <= 8 && token.size() - dot <= 4;
   for (size_t i = 0; valid && i < token.size(); ++i) {
     valid = IsNameCharacter(static_cast<unsigned char>(token[i]));
   }

@@ -50,11 +50,14 @@ TEST(ForeignListTest, ChecksFileNames) {
     const char* token;
     bool valid;
   } cases[] = {
-      {"FOO.ZIP", true},       {"ABCDEFGH.ZIP", true},  {".ZIP", true},
-      {"A.B", true},           {"{X}~_`$.!@#", true},   {"%&'()-.ZIP", true},
-      {"README", false},       {"FILE.TEXT", false},    {"ABCDEFGHI.ZI", false},
-      {"ABCDEFGH.ABCD", false}, {"FOO+BAR.ZIP", false}, {"FOO,1.ZIP", false},
-      {"M\x9AS.ZIP", false},   {"FOO.ZI\x7F", false},   {"TAR.GZ.Z", false},
+      {"FOO.ZIP", true},       {"ABCDEFGH.ZIP", true},
+      {".ZIP", true},          {"A.B", true},
+      {"{X}~_`$.!@#", true},   {"%&'()-.ZIP", true},
+      {"README", false},       {"FILE.TEXT", false},
+      {"ABCDEFGHI.ZI", false}, {"ABCDEFGH.ABCD", false},
+      {"FOO+BAR.ZIP", false},  {"FOO,1.ZIP", false},
+      {"M\x9AS.ZIP", false},   {"FOO.ZI\x7F", false},
+      {"TAR.GZ.Z", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidFileName(c.token), c.valid) << c.token;
 }
@@ -63,8 +66,10 @@ TEST(ForeignListTest, ChecksDatesAndSizes) {
   for (const char* date : {"1-2-95", "01/02/1995", "12.12.94*", "+1.1"}) {
     EXPECT_TRUE(IsValidDate(date)) << date;
   }
-  for (const char* date : {"950102", "Jan-95", "1:2:95", "**"}) EXPECT_FALSE(IsValidDate(date)) << date;
-  for (const char* size : {"123456", "120K", "2m", "512b", "B"}) EXPECT_TRUE(IsValidSize(size)) << size;
+  for (const char* date : {"950102", "Jan-95", "1:2:95", "**"})
+    EXPECT_FALSE(IsValidDate(date)) << date;
+  for (const char* size : {"123456", "120K", "2m", "512b", "B"})
+    EXPECT_TRUE(IsValidSize(size)) << size;
   for (const char* size : {"1.2M", "1,234", "12G", "-1"}) EXPECT_FALSE(IsValidSize(size)) << size;
 }
 
@@ -74,7 +79,9 @@ TEST(ForeignListTest, SqueezesBlanks) {
     bool left;
   } cases[] = {
       {"  A \t\t tool", "A tool", true},
-      {"A\x01\x1F" "B", "A B", true},
+      {"A\x01\x1F"
+       "B",
+       "A B", true},
       {"tail  ", "tail ", true},
       {" \t\r ", "", false},
       {"", "", false},
@@ -99,49 +106,78 @@ TEST(ForeignListTest, ParsesListLines) {
   const std::string kMore = "          more text\r\n";
   const std::string kBar = "BAR.ZIP 99K 12.12.94 Game\r\n";
   const ParseCase cases[] = {
-      {"^w continues on indented lines", "^n ^s ^d ^w", kFoo + kMore + kBar,
+      {"^w continues on indented lines",
+       "^n ^s ^d ^w",
+       kFoo + kMore + kBar,
        {"FOO.ZIP\tA tool more text", "BAR.ZIP\tGame"}},
-      {"^i takes one line only", "^n ^s ^d ^i", kFoo + kMore + kBar,
+      {"^i takes one line only",
+       "^n ^s ^d ^i",
+       kFoo + kMore + kBar,
        {"FOO.ZIP\tA tool", "BAR.ZIP\tGame"}},
-      {"an empty line ends the description", "^n ^s ^d ^w", kFoo + "\r\n" + kMore + kBar,
+      {"an empty line ends the description",
+       "^n ^s ^d ^w",
+       kFoo + "\r\n" + kMore + kBar,
        {"FOO.ZIP\tA tool", "BAR.ZIP\tGame"}},
-      {"columns aligned with runs of blanks and tabs", "^n ^s ^d ^w",
+      {"columns aligned with runs of blanks and tabs",
+       "^n ^s ^d ^w",
        "foo.zip      12345   01-02-95   A    tool\r\n"
        "\t\t\t    for\tsysops\r\n"
        "Bar.Zip\t99K\t12.12.94\tGame\r\n",
        {"FOO.ZIP\tA tool for sysops", "BAR.ZIP\tGame"}},
-      {"bad name, date or size: no entry, no continuation", "^n ^s ^d ^w",
+      {"bad name, date or size: no entry, no continuation",
+       "^n ^s ^d ^w",
        "README 1 1-1-95 Read me\r\n   more\r\n"
        "A.ZIP 1,234 1-1-95 Size\r\n   more\r\n"
        "B.ZIP 12 Jan-95 Date\r\n   more\r\n"
        "C.ZIP 12 1-1-95 Good\r\n",
        {"C.ZIP\tGood"}},
-      {"bytes above 127 become blanks", "^n ^s ^d ^w",
-       "FOO.ZIP 1 1-1-95 Gr\x84\x94\xE1" "e\x7Ftool \xCD\xCD\r\n", {"FOO.ZIP\tGr e tool"}},
-      {"a description of nothing but such bytes", "^n ^s ^d ^i", "FOO.ZIP 1 1-1-95 \xB0\xB1\r\n", {}},
+      {"bytes above 127 become blanks",
+       "^n ^s ^d ^w",
+       "FOO.ZIP 1 1-1-95 Gr\x84\x94\xE1"
+       "e\x7Ftool \xCD\xCD\r\n",
+       {"FOO.ZIP\tGr e tool"}},
+      {"a description of nothing but such bytes",
+       "^n ^s ^d ^i",
+       "FOO.ZIP 1 1-1-95 \xB0\xB1\r\n",
+       {}},
       {"flags and counter are cleaned off", "^n ^i", "FOO.ZIP /b [12] Tool\r\n", {"FOO.ZIP\tTool"}},
       {"skipped columns", "^0 ^n ^0 ^i", "001 FOO.ZIP 1995 A tool\r\n", {"FOO.ZIP\tA tool"}},
       {"a template that begins with plain text", "Name: ^n ^i", kFoo, {}},
-      {"plain text after a code takes nothing", "^n | ^i", "FOO.ZIP A tool\r\n", {"FOO.ZIP\tA tool"}},
+      {"plain text after a code takes nothing",
+       "^n | ^i",
+       "FOO.ZIP A tool\r\n",
+       {"FOO.ZIP\tA tool"}},
       {"a line that ends after the name", "^n ^i", "FOO.ZIP\r\nBAR.ZIP Game", {"BAR.ZIP\tGame"}},
-      {"the same name twice", "^n ^i", "FOO.ZIP One\r\nFOO.ZIP Two\r\n",
+      {"the same name twice",
+       "^n ^i",
+       "FOO.ZIP One\r\nFOO.ZIP Two\r\n",
        {"FOO.ZIP\tOne", "FOO.ZIP\tTwo"}},
-      {"indented entry lines", "^n ^s ^d ^w",
+      {"indented entry lines",
+       "^n ^s ^d ^w",
        "  FOO.ZIP 1 1-1-95 A tool\r\n                  more\r\n  BAR.ZIP 2 1-1-95 Game\r\n",
        {"FOO.ZIP\tA tool more", "BAR.ZIP\tGame"}},
-      {"a line no longer than the indentation continues from column 0", "^n ^s ^d ^w",
-       "    FOO.ZIP 1 1-1-95 A tool\r\n  x\r\n", {"FOO.ZIP\tA tool x"}},
+      {"a line no longer than the indentation continues from column 0",
+       "^n ^s ^d ^w",
+       "    FOO.ZIP 1 1-1-95 A tool\r\n  x\r\n",
+       {"FOO.ZIP\tA tool x"}},
       // A line of blanks only: with entry lines at column 0 it continues and
       // adds nothing; with indented entry lines it ends the description.
-      {"blank line, indentation 0", "^n ^s ^d ^w",
-       "FOO.ZIP 1 1-1-95 A tool\r\n     \r\n     more\r\n", {"FOO.ZIP\tA tool more"}},
-      {"blank line, indentation 2, short", "^n ^s ^d ^w",
-       "  FOO.ZIP 1 1-1-95 A tool\r\n    \r\n       more\r\n", {"FOO.ZIP\tA tool"}},
-      {"blank line, indentation 2, long", "^n ^s ^d ^w",
+      {"blank line, indentation 0",
+       "^n ^s ^d ^w",
+       "FOO.ZIP 1 1-1-95 A tool\r\n     \r\n     more\r\n",
+       {"FOO.ZIP\tA tool more"}},
+      {"blank line, indentation 2, short",
+       "^n ^s ^d ^w",
+       "  FOO.ZIP 1 1-1-95 A tool\r\n    \r\n       more\r\n",
+       {"FOO.ZIP\tA tool"}},
+      {"blank line, indentation 2, long",
+       "^n ^s ^d ^w",
        "  FOO.ZIP 1 1-1-95 A tool\r\n" + std::string(40, ' ') + "\r\n       more\r\n",
        {"FOO.ZIP\tA tool"}},
-      {"blank line, indentation above its length", "^n ^s ^d ^w",
-       "          FOO.ZIP 1 1-1-95 A tool\r\n  \r\n                 more\r\n", {"FOO.ZIP\tA tool"}},
+      {"blank line, indentation above its length",
+       "^n ^s ^d ^w",
+       "          FOO.ZIP 1 1-1-95 A tool\r\n  \r\n                 more\r\n",
+       {"FOO.ZIP\tA tool"}},
   };
   for (const ParseCase& c : cases) EXPECT_EQ(Parse(c.items, c.list), c.entries) << c.what;
 }
@@ -150,8 +186,7 @@ TEST(ForeignListTest, CleansWithBadDescAndSkipDesc) {
   SectionRecord section;
   section.BadDesc = {"no desc"};
   section.SkipDesc = {"New:"};
-  EXPECT_EQ(Parse("^n ^i",
-                  "A.ZIP No description\r\nB.ZIP New: Archiver\r\nC.ZIP New: New: X\r\n",
+  EXPECT_EQ(Parse("^n ^i", "A.ZIP No description\r\nB.ZIP New: Archiver\r\nC.ZIP New: New: X\r\n",
                   section),
             (std::vector<std::string>{"B.ZIP\tArchiver", "C.ZIP\tNew: X"}));
 }

@@ -51,8 +51,11 @@ class PoolMerge {
  public:
   PoolMerge(const SectionRecord& section, const std::vector<std::string>& entries,
             PackedDate noteDate, TextWriter& out)
-      : node_(TextOf(section.DescNode)), note_(PoolNoteText(noteDate, node_)),
-        next_(entries.begin()), end_(entries.end()), out_(out) {
+      : node_(TextOf(section.DescNode)),
+        note_(PoolNoteText(noteDate, node_)),
+        next_(entries.begin()),
+        end_(entries.end()),
+        out_(out) {
     if (next_ != end_) nextName_ = EntryName(*next_);
   }
 

@@ -1,12 +1,12 @@
 #include "pool/pool_update.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,7 @@ const PackedDate kListDate = MakePackedDate(2, 1, 2026);
 
 class MergePoolTest : public ::testing::Test {
  protected:
-  MergePoolTest() : files_(real_) {
-    section_.DescNode = std::make_shared<std::string>("2:240/5");
-  }
+  MergePoolTest() : files_(real_) { section_.DescNode = std::make_shared<std::string>("2:240/5"); }
 
   bool Merge(const std::string& poolName = "POOL.TXT") {
     return MergePool(section_, dir_.Path(poolName), entries_, kListDate, files_);
@@ -60,9 +58,9 @@ TEST_F(MergePoolTest, KeepsThePreviousPoolAsBackup) {
   dir_.Write("POOL.TXT", oldPool_);
   dir_.Write("POOL.BAK", oldBackup_);
   ASSERT_TRUE(Merge());
-  EXPECT_EQ(dir_.Read("POOL.TXT"), CrLf({"BAR.ZIP\tA game", "\t02.01.26 2:240/5",
-                                         "FOO.ZIP\tA better tool", "\t02.01.26 2:240/5",
-                                         "ZAP.ZIP Zapper"}));
+  EXPECT_EQ(dir_.Read("POOL.TXT"),
+            CrLf({"BAR.ZIP\tA game", "\t02.01.26 2:240/5", "FOO.ZIP\tA better tool",
+                  "\t02.01.26 2:240/5", "ZAP.ZIP Zapper"}));
   EXPECT_EQ(dir_.Read("POOL.BAK"), oldPool_);
 }
 
@@ -90,6 +88,15 @@ TEST_F(MergePoolTest, FailureLeavesTheOldPoolInPlace) {
   }
 }
 
+// A name that is only the beginning of another names a different file.
+TEST_F(MergePoolTest, ComparesWholeNames) {
+  dir_.Write("POOL.TXT", CrLf({"FOO.Z A compressed tool of old", "FOO.ZIP\tFoo"}));
+  entries_ = {"FOO.ZIP\tA tool"};
+  section_.DescNode.reset();
+  ASSERT_TRUE(Merge());
+  EXPECT_EQ(dir_.Read("POOL.TXT"), CrLf({"FOO.Z A compressed tool of old", "FOO.ZIP\tA tool"}));
+}
+
 TEST_F(MergePoolTest, FailureWithoutAPoolLeavesNoPool) {
   files_.FailWritesAfter("POOL.TXT", 10);
   EXPECT_FALSE(Merge());
@@ -111,7 +118,8 @@ TEST(PoolSpeedTest, MergesInLittleMoreThanTheCopyTime) {
   std::string pool;
   for (unsigned i = 0; i < 100000; ++i) {
     char line[96];
-    std::snprintf(line, sizeof line, "F%06u.ZIP Description of file number %u, a fine tool\r\n", i * 2, i);
+    std::snprintf(line, sizeof line, "F%06u.ZIP Description of file number %u, a fine tool\r\n",
+                  i * 2, i);
     pool += line;
     pool += "\t01.12.25 2:240/5\r\n";
   }
