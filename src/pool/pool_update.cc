@@ -143,7 +143,7 @@ class PoolMerge {
   bool noteMark_ = false;
 };
 
-enum class MergeFault { kRename, kSameFile, kCreate, kRead, kWrite };
+enum class MergeFault { kNoName, kRename, kSameFile, kCreate, kRead, kWrite };
 
 // Says on the console (completing the section's line) and in the log why the
 // pool was not updated.
@@ -151,6 +151,10 @@ void ReportFault(MergeFault fault, const std::string& pool, const std::string& b
   const char* p = pool.c_str();
   const char* b = backup.c_str();
   switch (fault) {
+    case MergeFault::kNoName:
+      Console(" no DescPool named, pool not updated");
+      Log(1, "No DescPool named, pool not updated");
+      break;
     case MergeFault::kRename:
       Console(" cannot rename %s to %s, pool not updated", p, b);
       Log(1, "Failed to rename pool %s to %s, pool not updated", p, b);
@@ -185,6 +189,11 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
                FileSystem& files) {
   const std::string pool(poolPath);
   const std::string backup = ReplaceExtension(pool, "BAK");
+  if (pool.empty()) {
+    // A section may empty its DescPool; ".BAK" is no backup of anything.
+    ReportFault(MergeFault::kNoName, pool, backup);
+    return false;
+  }
   if (EqualText(pool, backup)) {
     // Deleting "the backup" would delete the pool itself.
     ReportFault(MergeFault::kSameFile, pool, backup);

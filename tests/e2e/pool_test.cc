@@ -218,5 +218,29 @@ TEST(PoolJobTest, FullDiskLeavesTheOldPool) {
       Contains(board.Read("TESSARON.LOG"), "Failed to write pool POOL.TXT, pool not updated"));
 }
 
+// A section that empties its DescPool has no pool: nothing is renamed,
+// removed or written.
+TEST(PoolJobTest, SectionWithoutPoolNameTouchesNothing) {
+  TempDir board;
+  board.Write("Tessaron.Cfg", CrLf({
+                                  "DescPool POOL.TXT",
+                                  "DescScan OTHER.LST",
+                                  "FileLine ^n ^i",
+                                  "DescPool",
+                              }));
+  board.Write("OTHER.LST", CrLf({"AAA.ZIP First of all"}));
+  board.Write("POOL.TXT", CrLf({"OLD.ZIP Old"}));
+  board.Write(".BAK", "keep me");
+
+  const RunResult run = RunTessaronIn(board.path(), {"POOL"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output, "Scanning OTHER.LST: Found 1 descriptions, merging... no "
+                                   "DescPool named, pool not updated\n"))
+      << run.output;
+  EXPECT_EQ(board.Read("POOL.TXT"), CrLf({"OLD.ZIP Old"}));
+  EXPECT_EQ(board.Read(".BAK"), "keep me");
+  EXPECT_FALSE(board.Exists("POOL.BAK"));
+}
+
 }  // namespace
 }  // namespace tessaron
