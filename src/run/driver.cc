@@ -5,6 +5,7 @@
 #include "areas/collect_areas.h"
 #include "config/configuration_reader.h"
 #include "platform/real_file_system.h"
+#include "pool/pool_update.h"
 #include "run/command_line.h"
 #include "run/console.h"
 #include "run/run_log.h"
@@ -46,7 +47,13 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   SectionRecord& global = sections.front();
   OpenRunLog(options, global, platform);
 
-  // Pool phase (POOL): goes here.
+  // Pool phase (POOL): every DescScan section that has a name, in order.
+  if (options.pool && HasText(global.DescPool)) {
+    Log(1, "Updating pool %s", global.DescPool->c_str());
+    for (size_t i = 1; i < sections.size(); ++i) {
+      if (sections[i].type == 'D' && sections[i].name) ScanForeignList(sections[i], platform.files);
+    }
+  }
 
   // Without the use-pool switch the pool name is emptied; the text is shared by
   // every section that inherited it, so none of them consults the pool.
