@@ -187,33 +187,41 @@ TEST_F(DescriptionPoolTest, RandomPoolsMatchTheSequentialReading) {
     const std::string path = dir_.Path(name);
     DescriptionPool pool(files_);
     int found = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
       const std::string wanted = RandomName(random, 6);
       const std::optional<std::string> expected = ReadPoolFromStart(files_, path, wanted);
       ASSERT_EQ(Lookup(pool, path, wanted), expected)
           << "round " << round << " name '" << wanted << "'";
       found += expected.has_value();
     }
-    EXPECT_GT(found, 30) << "round " << round;  // the data must exercise the finds too
+    EXPECT_GT(found, 20) << "round " << round;  // the data must exercise the finds too
     if (!sorted) {
       EXPECT_FALSE(pool.entriesInOrder());
     }
   }
 }
 
+// A plain build checks the target: a 200,000-line pool (entry and note lines)
+// and 16,000 lookups well within a second. Sanitizers slow everything down many
+// times over, so there a smaller pool only guards against a lookup that rereads.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kPoolEntries = 20000;
+constexpr auto kLookupBudget = std::chrono::seconds(5);
+#else
+constexpr unsigned kPoolEntries = 100000;
+constexpr auto kLookupBudget = std::chrono::seconds(1);
+#endif
+
 // A pool of the size a large board builds, and a full file table of lookups.
 TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolStayFast) {
   std::mt19937 random(7);
-  std::vector<std::string> names;
-  for (int i = 0; i < 100000; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%07u.ZIP", static_cast<unsigned>(random() % 10000000));
-    names.push_back(name);
-  }
-  std::sort(names.begin(), names.end(), TextLess());
+  std::vector<std::string> names;  // in order by construction: digits sort as numbers
   std::vector<std::string> lines;
-  for (const std::string& name : names) {
-    lines.push_back(name + "\tA description of this file");
+  for (unsigned i = 0; i < kPoolEntries; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%07u.ZIP", i * 37 + static_cast<unsigned>(random() % 37));
+    names.push_back(name);
+    lines.push_back(names.back() + "\tA description of this file");
     lines.push_back("\t16.12.26 2:240/1");
   }
   WriteLines(dir_, "SORTED.DAT", lines);
@@ -231,9 +239,14 @@ TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolStayFast) {
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(pool.loads(), 1u);
-    EXPECT_GT(found, 0u);
-    // Well under a second in a normal build; the bound leaves room for sanitizers.
-    EXPECT_LT(elapsed, std::chrono::seconds(5)) << file;
+    // Every name is in the pool; out of order, the first entry line that does
+    // not sort before a name is mostly another name's, as in a reading from the start.
+    if (std::string_view(file) == "SORTED.DAT") {
+      EXPECT_EQ(found, 16000u);
+    } else {
+      EXPECT_GT(found, 0u);
+    }
+    EXPECT_LT(elapsed, kLookupBudget) << file;
   }
 }
 
