@@ -1,5 +1,6 @@
 #include "files/catalog_collector.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@ constexpr size_t kCatalogPiece = 2047;
 constexpr size_t kMaxCatalogName = 12;
 
 bool IsFileLineStart(unsigned char c) { return c >= 33 && c <= 126 && c != '-'; }
+
+// Counts one file found on disk in its area. The byte total is 32 bits wide;
+// an area holding more than 4 GB shows the largest total instead of a small
+// number that wrapped around (file sizes beyond 4 GB are held the same way).
+void CountFile(AreaEntry& area, uint32_t size) {
+  ++area.fileCount;
+  area.byteCount = size > UINT32_MAX - area.byteCount ? UINT32_MAX : area.byteCount + size;
+}
 
 // One file line of a catalog, split at the first blank or tab.
 struct CatalogLine {
@@ -113,8 +122,7 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
     entry->name = std::string(line.name);
     if (DirEntry* found = FindDirEntry(scan, line.name)) {
       Log(5, "Found %s, %lu bytes", entry->name.c_str(), static_cast<unsigned long>(found->size));
-      ++area.fileCount;
-      area.byteCount += found->size;
+      CountFile(area, found->size);
       static_cast<FileStatus&>(*entry) = *found;
       found->nameLength = 0;  // claimed: not an uncataloged file
     } else {
@@ -133,8 +141,7 @@ bool Collector::AddUncataloged(AreaEntry& area, DirectoryScan& scan) {
     FileEntry* entry = NewEntry(area);
     if (!entry) return false;
     Log(3, "File %s was not cataloged", file.name.c_str());
-    ++area.fileCount;
-    area.byteCount += file.size;
+    CountFile(area, file.size);
     static_cast<FileStatus&>(*entry) = file;
     // The name as the directory spells it, whole: a name cut to 12 characters
     // would list a file that does not exist.

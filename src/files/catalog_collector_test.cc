@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,6 +178,35 @@ TEST_F(CollectFilesTest, DiskRedirRewritesTheScanPathOnly) {
   EXPECT_THAT(log.Messages(),
               ElementsAre(dir_.path() + "/REAL\\ contains 2 files",
                           "Reading " + area.record.catalogPath));
+}
+
+TEST_F(CollectFilesTest, BadCatalogBytesNeverBreakTheCollection) {
+  dir_.Write("area/A.ZIP", "a");
+  dir_.Write("area/B.ZIP", "b");
+  dir_.Write("area/C.ZIP", "c");
+  std::string catalog = "A.ZIP " + std::string(2041, 'x') + "B.ZIP from the rest of a long line\r\n";
+  catalog += std::string_view("\0C.ZIP hidden behind a NUL\r\n", 28);
+  // Only LF ends a line: a bare CR stays inside the description.
+  catalog += "C.ZIP \xE4\x80 eight-bit\rD.ZIP after a bare CR\r\n";
+  dir_.Write("area/files.bbs", catalog);
+  AddArea("area");
+  EXPECT_EQ(Collect(), 3u);
+  EXPECT_THAT(Entries(),
+              ElementsAre(Collected{"A.ZIP", 1, 0, 0, std::string(2041, 'x')},
+                          Collected{"B.ZIP", 1, 0, 0, "from the rest of a long line"},
+                          Collected{"C.ZIP", 1, 0, 0, "\xE4\x80 eight-bit\rD.ZIP after a bare CR"}));
+}
+
+TEST_F(CollectFilesTest, AreaByteTotalsStopAtTheLargest32BitValue) {
+  // Two sparse files of 3 GB each: their sum does not fit 32 bits.
+  dir_.Write("big/ONE.ISO", "");
+  dir_.Write("big/TWO.ISO", "");
+  ASSERT_EQ(truncate(dir_.Path("big/ONE.ISO").c_str(), 3'000'000'000LL), 0);
+  ASSERT_EQ(truncate(dir_.Path("big/TWO.ISO").c_str(), 3'000'000'000LL), 0);
+  AreaEntry& area = AddArea("big");
+  EXPECT_EQ(Collect(), 2u);
+  EXPECT_EQ(area.fileCount, 2);
+  EXPECT_EQ(area.byteCount, UINT32_MAX);
 }
 
 TEST_F(CollectFilesTest, StopsAtTheTableCapacity) {
