@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "platform/real_file_system.h"
-#include "support/file_collection_log.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
 using testing::ElementsAre;
-using testing_support::CapturedLog;
+using testing_support::LogLines;
 using testing_support::CrLf;
 using testing_support::DaysAgo;
 using testing_support::TempDir;
@@ -88,7 +88,7 @@ TEST_F(CollectFilesTest, CatalogLinesClaimFilesAndTheRestAreUncataloged) {
                                "README.TXT\tPool readme", "TOOL.ZIP\tPool tool"}));
   *global_.DescPool = dir_.Path("pool.dat");
   AreaEntry& area = AddArea("area");
-  CapturedLog log(dir_, fs_, 4);
+  LogLines log(4);
 
   std::string console;
   EXPECT_EQ(Collect(&console), 7u);
@@ -109,7 +109,7 @@ TEST_F(CollectFilesTest, CatalogLinesClaimFilesAndTheRestAreUncataloged) {
     EXPECT_EQ(entry->writeDate == 0, entry->name == "ABCDEFGH.ZIP") << entry->name;
   }
   const std::string scanPath = dir_.Path("area") + "/";
-  EXPECT_THAT(log.Messages(), ElementsAre(scanPath + " contains 6 files",
+  EXPECT_THAT(log.Lines(), ElementsAre(scanPath + " contains 6 files",
                                           "Reading " + area.record.catalogPath,
                                           "File A_VERY_LONG_NAME.ZIP was not cataloged",
                                           "File EXTRA.ZIP was not cataloged"));
@@ -120,10 +120,10 @@ TEST_F(CollectFilesTest, LogsEveryCatalogLineDecisionAtLevelFive) {
   dir_.Write("area/files.bbs", CrLf({"ARC.ZIP", " more", "-", "", "\xB0", "\x7F",
                                      "ABCDEFGHI.ZIP x", "GONE.ZIP"}));
   AddArea("area");
-  CapturedLog log(dir_, fs_, 5);
+  LogLines log(5);
   EXPECT_EQ(Collect(), 2u);
   const std::string scanPath = dir_.Path("area") + "/";
-  EXPECT_THAT(log.Messages(),
+  EXPECT_THAT(log.Lines(),
               ElementsAre(scanPath + " contains 2 files", "Reading " + scanPath + "files.bbs",
                           "Found ARC.ZIP, 100 bytes", "Skipped line beginning with char x20",
                           "Skipped line beginning with char x2D",
@@ -148,7 +148,7 @@ TEST_F(CollectFilesTest, UnreadableDirectoriesAndMissingCatalogs) {
   AreaEntry& area = AddArea("nocatalog");
   area.record.catalogPath = dir_.Path("nocatalog/FILES.BBS");
   *global_.DescPool = "";  // no pool: no lookup, no message
-  CapturedLog log(dir_, fs_, 5);
+  LogLines log(5);
 
   std::string console;
   EXPECT_EQ(Collect(&console), 2u);
@@ -157,7 +157,7 @@ TEST_F(CollectFilesTest, UnreadableDirectoriesAndMissingCatalogs) {
                                      Collected{"B.ZIP", 2, 0, 0, std::nullopt}));
   EXPECT_EQ(area.fileCount, 2);
   EXPECT_EQ(area.byteCount, 3u);
-  EXPECT_THAT(log.Messages(),
+  EXPECT_THAT(log.Lines(),
               ElementsAre("Failed to scan " + dir_.Path("missing") + "/",
                           "Failed to scan " + dir_.Path("empty") + "/",
                           dir_.Path("nocatalog") + "/ contains 2 files",
@@ -171,11 +171,11 @@ TEST_F(CollectFilesTest, DiskRedirRewritesTheScanPathOnly) {
   AreaEntry& area = AddArea("real");
   area.record.downloadPath = "D:\\BBS\\REAL\\";
   global_.DiskRedir = {"d:\\bbs\\ " + dir_.path() + "/"};
-  CapturedLog log(dir_, fs_, 4);
+  LogLines log(4);
   EXPECT_EQ(Collect(), 1u);
   EXPECT_THAT(Entries(), ElementsAre(Collected{"A.ZIP", 1, 0, 0, "Redirected"}));
   EXPECT_EQ(area.record.downloadPath, "D:\\BBS\\REAL\\");
-  EXPECT_THAT(log.Messages(),
+  EXPECT_THAT(log.Lines(),
               ElementsAre(dir_.path() + "/REAL\\ contains 2 files",
                           "Reading " + area.record.catalogPath));
 }
@@ -219,12 +219,12 @@ TEST_F(CollectFilesTest, StopsAtTheTableCapacity) {
   while (files_.count() < FileTable::kCapacity - 2) {
     files_.entries.push_back(std::make_unique<FileEntry>());
   }
-  CapturedLog log(dir_, fs_, 1);
+  LogLines log(1);
   std::string console;
   EXPECT_EQ(Collect(&console), 2u);
   EXPECT_EQ(files_.count(), FileTable::kCapacity);
   EXPECT_EQ(console, "Collecting files.\nToo many files\n");
-  EXPECT_THAT(log.Messages(), ElementsAre("Too many files"));
+  EXPECT_THAT(log.Lines(), ElementsAre("Too many files"));
   EXPECT_EQ(files_.entries.back()->name, "A.ZIP");
   EXPECT_EQ(area.fileCount, 2);  // only the files that made it into the table
 }

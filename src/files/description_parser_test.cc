@@ -7,9 +7,7 @@
 #include <string>
 
 #include "files/file_entry.h"
-#include "platform/real_file_system.h"
-#include "support/file_collection_log.h"
-#include "support/temp_dir.h"
+#include "support/log_lines.h"
 
 namespace tessaron {
 namespace {
@@ -72,16 +70,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseDescriptionTest, testing::ValuesIn(kCases),
                          });
 
 TEST(ParseDescriptionLogTest, LogsEachStepAtLevelFive) {
-  testing_support::TempDir dir;
-  RealFileSystem files;
-  testing_support::CapturedLog log(dir, files);
+  testing_support::LogLines log(5);
   SectionRecord section;
   section.SkipDesc = {"New:"};
   uint16_t flags = 0;
   uint16_t counter = 0;
   ParseDescription(section, "  /bX [4] New: A very long description of an archiver", &flags,
                    &counter);
-  EXPECT_THAT(log.Messages(),
+  EXPECT_THAT(log.Lines(),
               testing::ElementsAre("Raw description /bX [4] New: A very long descr",
                                    "No size limit on this file", "Char x58 skipped",
                                    "Download counter = 4", "Skipping partial description New:",

@@ -13,13 +13,13 @@
 #include "platform/real_file_system.h"
 #include "platform/text_file.h"
 #include "run/compare.h"
-#include "support/file_collection_log.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
-using testing_support::CapturedLog;
+using testing_support::LogLines;
 using testing_support::CrLf;
 using testing_support::TempDir;
 
@@ -111,20 +111,20 @@ TEST_F(DescriptionPoolTest, ReadsThePoolOnceForManyLookups) {
 }
 
 TEST_F(DescriptionPoolTest, NoPathMeansNoPoolAndAMissingPoolIsLoggedPerLookup) {
-  CapturedLog log(dir_, files_);
+  LogLines log(5);
   EXPECT_EQ(Lookup(pool_, "", "A.ZIP"), std::nullopt);
   const std::string missing = dir_.Path("NOPOOL.DAT");
   EXPECT_EQ(Lookup(pool_, missing, "A.ZIP"), std::nullopt);
   EXPECT_EQ(Lookup(pool_, missing, "B.ZIP"), std::nullopt);
-  EXPECT_THAT(log.Messages(), testing::ElementsAre("Failed to open pool " + missing,
+  EXPECT_THAT(log.Lines(), testing::ElementsAre("Failed to open pool " + missing,
                                                    "Failed to open pool " + missing));
 }
 
 TEST_F(DescriptionPoolTest, LogsTheFind) {
   const std::string path = WritePool({"A.ZIP\tOne"});
-  CapturedLog log(dir_, files_);
+  LogLines log(5);
   Lookup(pool_, path, "a.zip");
-  EXPECT_THAT(log.Messages(), testing::ElementsAre("Found description for a.zip in pool"));
+  EXPECT_THAT(log.Lines(), testing::ElementsAre("Found description for a.zip in pool"));
 }
 
 TEST_F(DescriptionPoolTest, LongLinesAreReadInPieces) {

@@ -3,9 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/real_file_system.h"
-#include "support/file_collection_log.h"
-#include "support/temp_dir.h"
+#include "support/log_lines.h"
 
 namespace tessaron {
 namespace {
@@ -34,15 +32,13 @@ TEST(IsIgnoredFileTest, CatalogsAndIgnoreFilePrefixes) {
 }
 
 TEST(IsIgnoredFileTest, LogsEachIgnoredFile) {
-  testing_support::TempDir dir;
-  RealFileSystem files;
-  testing_support::CapturedLog log(dir, files);
+  testing_support::LogLines log(5);
   SectionRecord section;
   section.IgnoreFile = {"TMP"};
   IsIgnoredFile(section, "Files.Bbs");
   IsIgnoredFile(section, "tmp1.zip");
   IsIgnoredFile(section, "KEEP.ZIP");
-  EXPECT_THAT(log.Messages(),
+  EXPECT_THAT(log.Lines(),
               testing::ElementsAre("Ignoring file Files.Bbs", "Ignoring file tmp1.zip"));
 }
 
