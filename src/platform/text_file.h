@@ -30,8 +30,8 @@ class TextReader {
   // including the line end ("\n"), but at most `limit` characters (the limit
   // counts the line end, as fgets with a buffer of limit + 1 does). A NUL byte
   // ends the piece's text: what follows it in the piece is dropped, the line end
-  // kept, so a piece of NUL bytes alone comes back empty. Returns false at the
-  // end of the file or on a read error.
+  // kept; a piece left with no text and no line end is skipped, so a piece is
+  // never empty. Returns false at the end of the file or on a read error.
   bool ReadLine(size_t limit, std::string* piece);
 
   // True when a read error ended the reading early.
