@@ -4,6 +4,8 @@
 
 #include "areas/collect_areas.h"
 #include "config/configuration_reader.h"
+#include "mail/request_scan.h"
+#include "platform/stored_message.h"
 #include "platform/real_file_system.h"
 #include "run/command_line.h"
 #include "run/console.h"
@@ -72,7 +74,16 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
 
   // File and list phase (LIST, while the result is 0): goes here.
 
-  // Mail phase (SCAN, whatever the result): goes here.
+  // Mail phase (SCAN, whatever the result): every MailScan section with a name.
+  if (options.scan) {
+    StoredMessageLibrary library(platform.files);
+    for (size_t i = 1; i < sections.size(); ++i) {
+      const SectionRecord& section = sections[i];
+      if (section.type == 'M' && section.name) {
+        ScanMailSection(section, tables.areas, platform, library);
+      }
+    }
+  }
 
   WriteElapsedTime(start, platform);
   CloseLog();
