@@ -110,7 +110,12 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     return 0;
   }
   const std::string_view originText = TextOf(section.MailOrigin);
-  for (uint32_t number = 1; number <= area->HighestMessage(); ++number) {
+  // Every message up to the highest number, which is read anew each time, so
+  // that replies written during the scan are examined too (and passed over).
+  // Gaps in the numbering (deleted messages) are passed over silently; a
+  // message that is there but cannot be opened or read is reported.
+  for (uint32_t number = area->NextMessage(0); number != 0 && number <= area->HighestMessage();
+       number = area->NextMessage(number)) {
     MessageHeader request;
     const std::optional<std::string> text = ReadRequest(*area, number, &request);
     if (!text || !IsRequest(section, request)) continue;

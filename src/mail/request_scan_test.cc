@@ -137,6 +137,7 @@ TEST(ScanMailSection, MalformedMessagesNeverStopTheScan) {
   dir.Write("net/1.msg", "short");
   dir.Write("net/2.msg", std::string(190, '\xff') + std::string(70000, 'H'));
   dir.Write("net/3.msg", EncodeStoredMessage(request, "H", ""));
+  dir.Write("net/9.msg", EncodeStoredMessage(request, "H", ""));  // 4 to 8 are gaps
   SectionRecord section;
   section.name = std::make_shared<std::string>(dir.Path("net"));
   section.MailHelp = std::make_shared<std::string>(dir.Path("missing"));
@@ -146,8 +147,10 @@ TEST(ScanMailSection, MalformedMessagesNeverStopTheScan) {
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Read 1.Msg failed\nRead 2.Msg failed\n");
   EXPECT_EQ(dir.Read("net/1.msg"), "short");
-  ASSERT_TRUE(dir.Exists("net/4.msg"));  // the reply to 3, itself passed over
-  EXPECT_FALSE(dir.Exists("net/5.msg"));
+  ASSERT_TRUE(dir.Exists("net/10.msg"));  // the replies to 3 and 9, themselves passed over
+  ASSERT_TRUE(dir.Exists("net/11.msg"));
+  EXPECT_FALSE(dir.Exists("net/12.msg"));
+  EXPECT_FALSE(dir.Exists("net/4.msg"));
   EXPECT_EQ(dir.Read("net/3.msg")[186], 0x04);
 }
 

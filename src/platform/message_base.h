@@ -84,6 +84,11 @@ class MessageArea {
   virtual ~MessageArea() = default;
   // The highest message number in the area; 0 when it holds none.
   virtual uint32_t HighestMessage() = 0;
+  // The lowest message number above `after` that the area holds, 0 when there
+  // is none. Numbers may have gaps (deleted messages); this default knows none.
+  virtual uint32_t NextMessage(uint32_t after) {
+    return after < HighestMessage() ? after + 1 : 0;
+  }
   // Opens message `number` (kCreate with 0: a new message); null on failure.
   virtual std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) = 0;
 };

@@ -132,6 +132,11 @@ class StoredArea : public MessageArea {
 
   uint32_t HighestMessage() override { return names_.empty() ? 0 : names_.rbegin()->first; }
 
+  uint32_t NextMessage(uint32_t after) override {
+    const auto next = names_.upper_bound(after);
+    return next == names_.end() ? 0 : next->first;
+  }
+
   std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) override {
     if (mode == MessageOpenMode::kCreate) {
       if (number != 0) return nullptr;  // only new messages are created
