@@ -76,6 +76,9 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
     return 0;
   }
   const std::string temporary = SiblingPath(catalogPath, "TMP");
+  const std::string backup = SiblingPath(temporary, "BAK");
+  // A catalog that itself ends in .TMP or .BAK would be emptied or lost.
+  if (EqualText(temporary, catalogPath) || EqualText(backup, catalogPath)) return 0;
   TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());
@@ -106,7 +109,6 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
     files.Remove(temporary);
     return 0;
   }
-  const std::string backup = SiblingPath(temporary, "BAK");
   files.Remove(backup);  // may not exist
   if (!files.Rename(catalogPath, backup)) {
     files.Remove(temporary);

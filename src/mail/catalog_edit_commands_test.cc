@@ -105,6 +105,13 @@ TEST_F(CatalogEditTest, DescribeKeepsTheCatalogOnEveryWriteOrSwapFault) {
   }
 }
 
+TEST_F(CatalogEditTest, DescribeNeverWritesOverACatalogNamedLikeItsSiblings) {
+  AddArea("Odd", dir.Path("odd/files.tmp"));
+  dir.Write("odd/files.tmp", kCatalog);
+  EXPECT_EQ(Describe("D Odd ARC.ZIP New", files), 0);
+  EXPECT_EQ(dir.Read("odd/files.tmp"), kCatalog);
+}
+
 TEST_F(CatalogEditTest, DescribeReportsCatalogsThatCannotBeOpened) {
   FaultyFileSystem faulty(files);
   faulty.FailOpen("files.TMP");

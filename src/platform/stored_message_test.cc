@@ -118,6 +118,24 @@ TEST(StoredMessageFormat, MalformedInputIsReadSafelyOrRefused) {
       DecodeStoredMessage(std::string(190, '\0') + std::string(65536, 'x'), 2, &read, &text));
 }
 
+TEST(StoredMessageFormat, RandomKludgeSoupNeverBreaksTheReader) {
+  // Texts made of kludge starts, line ends, digits and address signs.
+  const std::string_view alphabet = "\x01\r\n :/.0123456789INTLFMPTOPT \xff";
+  uint32_t seed = 12345;
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(190, '\0');
+    const size_t length = (seed = seed * 1103515245 + 12345) % 300;
+    for (size_t i = 0; i < length; ++i) {
+      seed = seed * 1103515245 + 12345;
+      bytes += alphabet[(seed >> 16) % alphabet.size()];
+    }
+    MessageHeader header;
+    std::string text;
+    ASSERT_TRUE(DecodeStoredMessage(bytes, 2, &header, &text));
+    EXPECT_LE(text.size(), length);
+  }
+}
+
 TEST(StoredMessageFormat, PatchChangesOnlyChangedFields) {
   std::string raw = RawHeader(std::string(36, 'F'), "Tessaron", "s", 1, 2, 3, 4, 0x0001);
   MessageHeader before;
