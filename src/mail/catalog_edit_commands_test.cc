@@ -64,12 +64,12 @@ TEST_F(CatalogEditTest, DescribeArguments) {
     int result;
     const char* firstLine;  // of the catalog afterwards
   } cases[] = {
-      {"D Uploads ARC.ZIP", 0, "ARC.ZIP  Old desc"},   // ends right after the file name
-      {"D Uploads ARC.ZIP ", 1, "ARC.ZIP "},           // an empty description
+      {"D Uploads ARC.ZIP", 0, "ARC.ZIP  Old desc"},  // ends right after the file name
+      {"D Uploads ARC.ZIP ", 1, "ARC.ZIP "},          // an empty description
       {"D Uploads", 0, "ARC.ZIP "},
       {"D", 0, "ARC.ZIP "},
       {"D Nowhere ARC.ZIP x", 0, "ARC.ZIP "},
-      {"D Uploads MISSING.ZIP x", 0, "ARC.ZIP "},      // the catalog does not list it
+      {"D Uploads MISSING.ZIP x", 0, "ARC.ZIP "},  // the catalog does not list it
       {"D\tUploads\tARC.ZIP\tTabbed", 1, "ARC.ZIP Tabbed"},
   };
   for (const Case& c : cases) {
@@ -119,16 +119,17 @@ TEST_F(CatalogEditTest, DescribeReportsCatalogsThatCannotBeOpened) {
   EXPECT_EQ(Describe("D Uploads ARC.ZIP x", faulty), 0);
   EXPECT_EQ(Describe("D Tools ARC.ZIP x", files), 0);
   fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Failed to open " + dir.Path("up/files.TMP") + "\nFailed to open " +
-                dir.Path("tools/FILES.BBS") + "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open " + dir.Path("up/files.TMP") +
+                                                        "\nFailed to open " +
+                                                        dir.Path("tools/FILES.BBS") + "\n");
   EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
 }
 
 TEST_F(CatalogEditTest, MoveTakesTheFileAndAppendsItsLinesToTheTarget) {
   dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
   ASSERT_EQ(Move("M uploads arc.zip tools"), 1);
-  EXPECT_EQ(console, "Moving " + dir.Path("up/arc.zip") + " to " + dir.Path("tools/arc.zip") + "\n");
+  EXPECT_EQ(console,
+            "Moving " + dir.Path("up/arc.zip") + " to " + dir.Path("tools/arc.zip") + "\n");
   EXPECT_FALSE(dir.Exists("up/ARC.ZIP"));
   EXPECT_EQ(dir.Read("tools/arc.zip"), "archive");
   EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
@@ -149,12 +150,16 @@ TEST_F(CatalogEditTest, MoveNeverOverwritesAndReportsIt) {
 TEST_F(CatalogEditTest, MoveRefusesNamesAndPathsOutsideTheAreas) {
   AddArea("Deep", dir.Path(std::string(250, 'd') + "/files.bbs"));
   const char* lines[] = {
-      "M Uploads ARC.ZIP Tools ",   // the blank is part of the target name
-      "M Uploads ARC.ZIP",          "M Uploads ARC.ZIP ",
-      "M Uploads ../up/ARC.ZIP Tools", "M Uploads sub\\ARC.ZIP Tools",
-      "M Uploads C:ARC.ZIP Tools",  "M Uploads . Tools",
-      "M Uploads .. Tools",         "M Nowhere ARC.ZIP Tools",
-      "M Uploads ARC.ZIP Deep",     // the target path would not fit its room
+      "M Uploads ARC.ZIP Tools ",  // the blank is part of the target name
+      "M Uploads ARC.ZIP",
+      "M Uploads ARC.ZIP ",
+      "M Uploads ../up/ARC.ZIP Tools",
+      "M Uploads sub\\ARC.ZIP Tools",
+      "M Uploads C:ARC.ZIP Tools",
+      "M Uploads . Tools",
+      "M Uploads .. Tools",
+      "M Nowhere ARC.ZIP Tools",
+      "M Uploads ARC.ZIP Deep",  // the target path would not fit its room
   };
   for (const char* line : lines) {
     EXPECT_EQ(Move(line), 0) << line;

@@ -30,7 +30,9 @@ inline size_t ArgumentStart(std::string_view line) {
 }
 
 // The first word of a text (up to its first white-space character).
-inline std::string_view FirstWord(std::string_view text) { return text.substr(0, SkipWord(text, 0)); }
+inline std::string_view FirstWord(std::string_view text) {
+  return text.substr(0, SkipWord(text, 0));
+}
 
 // The first area in table order whose name equals `name` (A to Z folded).
 inline const AreaEntry* FindArea(const AreaTable& areas, std::string_view name) {

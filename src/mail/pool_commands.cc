@@ -33,11 +33,10 @@ bool ReadPoolLine(TextReader& reader, std::string* line) {
 }
 
 bool ContainsFolded(std::string_view text, std::string_view search) {
-  const auto found = std::search(text.begin(), text.end(), search.begin(), search.end(),
-                                 [](char a, char b) {
-                                   return UpperCase(static_cast<unsigned char>(a)) ==
-                                          UpperCase(static_cast<unsigned char>(b));
-                                 });
+  const auto found =
+      std::search(text.begin(), text.end(), search.begin(), search.end(), [](char a, char b) {
+        return UpperCase(static_cast<unsigned char>(a)) == UpperCase(static_cast<unsigned char>(b));
+      });
   return found != text.end();
 }
 
@@ -93,10 +92,9 @@ int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files) 
 
 int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
                FileSystem& files) {
-  return CopyPoolEntries(section, line, reply, files,
-                         [](std::string_view entry, std::string_view search) {
-                           return BeginsWith(entry, search);
-                         });
+  return CopyPoolEntries(
+      section, line, reply, files,
+      [](std::string_view entry, std::string_view search) { return BeginsWith(entry, search); });
 }
 
 int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,

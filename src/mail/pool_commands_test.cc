@@ -13,8 +13,9 @@ using testing_support::TempDir;
 class PoolCommandsTest : public ::testing::Test {
  protected:
   PoolCommandsTest() {
-    dir.Write("pool.txt", CrLf({"ARC.ZIP\tArchiver tool", "\t16.12.26 2:240/1", "ARCX.ZIP\tMore arc",
-                                "README.TXT\tRead me first", "\t01.01.26 Other board"}));
+    dir.Write("pool.txt",
+              CrLf({"ARC.ZIP\tArchiver tool", "\t16.12.26 2:240/1", "ARCX.ZIP\tMore arc",
+                    "README.TXT\tRead me first", "\t01.01.26 Other board"}));
     section.DescPool = std::make_shared<std::string>(dir.Path("pool.txt"));
   }
   TempDir dir;
@@ -73,7 +74,8 @@ TEST_F(PoolCommandsTest, AtMostOneHundredEntriesAndTheLastWithoutNotes) {
 
 TEST_F(PoolCommandsTest, AReplyNeverPassesItsRoom) {
   std::string pool;
-  for (int i = 0; i < 99; ++i) pool += "A" + std::to_string(1000 + i) + std::string(500, 'x') + "\r\n";
+  for (int i = 0; i < 99; ++i)
+    pool += "A" + std::to_string(1000 + i) + std::string(500, 'x') + "\r\n";
   dir.Write("pool.txt", pool);
   ASSERT_EQ(SearchPool(section, "S a", reply, files), 1);
   EXPECT_TRUE(reply.full());

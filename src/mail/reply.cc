@@ -63,8 +63,8 @@ std::string BuildTail(std::string_view originText, const NetAddress& origin) {
   if (originText.empty()) return "\r---\r";
   char tail[kTailRoom];
   const std::string_view cut = originText.substr(0, kMaxOriginLength);
-  std::snprintf(tail, sizeof tail, "\r---\r * Origin: %.*s (%u:%u/%u)", static_cast<int>(cut.size()),
-                cut.data(), origin.zone, origin.net, origin.node);
+  std::snprintf(tail, sizeof tail, "\r---\r * Origin: %.*s (%u:%u/%u)",
+                static_cast<int>(cut.size()), cut.data(), origin.zone, origin.net, origin.node);
   return tail;
 }
 

@@ -49,8 +49,10 @@ class FakeArea : public MessageArea {
   uint32_t HighestMessage() override { return messages.empty() ? 0 : messages.rbegin()->first; }
   std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) override {
     if (failOpen) return nullptr;
-    if (mode == MessageOpenMode::kCreate) number = HighestMessage() + 1;
-    else if (!messages.count(number)) return nullptr;
+    if (mode == MessageOpenMode::kCreate)
+      number = HighestMessage() + 1;
+    else if (!messages.count(number))
+      return nullptr;
     return std::make_unique<FakeMessage>(&messages[number], failRead, failWrite);
   }
   std::map<uint32_t, Recorded> messages;

@@ -58,14 +58,22 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
       done = letter == 'D' ? DescribeFile(section, line, areas, reply, files)
                            : MoveAreaFile(section, line, areas, reply, files);
       break;
-    case 'F': done = FindInPool(section, line, reply, files); break;
-    case 'H': done = SendHelp(section, reply, files); break;
+    case 'F':
+      done = FindInPool(section, line, reply, files);
+      break;
+    case 'H':
+      done = SendHelp(section, reply, files);
+      break;
     case 'P':
       done = CheckPassword(section, line, sender, reply);
       if (done) *passwordGiven = true;
       break;
-    case 'S': done = SearchPool(section, line, reply, files); break;
-    default: reply.Append("Error: Command unknown\r"); return;
+    case 'S':
+      done = SearchPool(section, line, reply, files);
+      break;
+    default:
+      reply.Append("Error: Command unknown\r");
+      return;
   }
   if (!done) reply.Append("Error: Command failed\r");
 }
@@ -120,8 +128,7 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     const std::optional<std::string> text = ReadRequest(*area, number, &request);
     if (!text || !IsRequest(section, request)) continue;
 
-    const std::string body =
-        AnswerRequest(section, areas, request.origin, *text, platform.files);
+    const std::string body = AnswerRequest(section, areas, request.origin, *text, platform.files);
     MessageHeader reply;
     reply.attributes = kAttributeLocal;
     reply.from = request.to;

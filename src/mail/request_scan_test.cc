@@ -48,7 +48,8 @@ TEST(IsRequest, NameNodeReceivedAndOwnNameTests) {
       {To("FileBot", {2, 240, 100, 0}, 0, "Area Robot"), false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsRequest(named, c.header), c.request) << c.header.to << " " << c.header.destination.node;
+    EXPECT_EQ(IsRequest(named, c.header), c.request)
+        << c.header.to << " " << c.header.destination.node;
   }
 }
 
@@ -76,10 +77,10 @@ TEST_F(AnswerTest, CommandLinesAreQuotedAndDispatched) {
       {"", ""},
       {"H\rXyz", "\r    H\rCommands:\r\r    Xyz\rError: Command unknown\r"},
       {"help\r\n\r\nHelp\nh", "\r    help\rCommands:\r\r    Help\rCommands:\r\r    h\rCommands:\r"},
-      {" H\r\tH", ""},                                   // leading white space: skipped
+      {" H\r\tH", ""},  // leading white space: skipped
       {"--- GoldED\rH", "\r    --- GoldED\rError: Command unknown\r\r    H\rCommands:\r"},
-      {"---\rH", ""},                                    // the tear line ends the commands
-      {"P Secret", "\r    P\r"},                         // the password is never quoted
+      {"---\rH", ""},             // the tear line ends the commands
+      {"P Secret", "\r    P\r"},  // the password is never quoted
       {"P\tSecret", "\r    P\r"},
       {"Pass wrong", "\r    Pass\rError: Command failed\r"},
       {"D Area F.ZIP x", "\r    D Area F.ZIP x\rError: Need password\r"},

@@ -55,7 +55,7 @@ struct MessageHeader {
 };
 
 enum class MessageOpenMode {
-  kCreate = 0,     // with number 0: a new message after the last
+  kCreate = 0,  // with number 0: a new message after the last
   kRead = 1,
   kReadWrite = 3,
 };
@@ -86,9 +86,7 @@ class MessageArea {
   virtual uint32_t HighestMessage() = 0;
   // The lowest message number above `after` that the area holds, 0 when there
   // is none. Numbers may have gaps (deleted messages); this default knows none.
-  virtual uint32_t NextMessage(uint32_t after) {
-    return after < HighestMessage() ? after + 1 : 0;
-  }
+  virtual uint32_t NextMessage(uint32_t after) { return after < HighestMessage() ? after + 1 : 0; }
   // Opens message `number` (kCreate with 0: a new message); null on failure.
   virtual std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) = 0;
 };

@@ -219,7 +219,8 @@ void PatchStoredHeader(const MessageHeader& before, const MessageHeader& after, 
   if (after.from != before.from) PutText(raw, kFrom, kNameRoom, after.from);
   if (after.to != before.to) PutText(raw, kTo, kNameRoom, after.to);
   if (after.subject != before.subject) PutText(raw, kSubject, kSubjectRoom, after.subject);
-  if (after.destination.node != before.destination.node) Put16(raw, kDestNode, after.destination.node);
+  if (after.destination.node != before.destination.node)
+    Put16(raw, kDestNode, after.destination.node);
   if (after.origin.node != before.origin.node) Put16(raw, kOrigNode, after.origin.node);
   if (after.origin.net != before.origin.net) Put16(raw, kOrigNet, after.origin.net);
   if (after.destination.net != before.destination.net) Put16(raw, kDestNet, after.destination.net);

@@ -28,7 +28,8 @@ constexpr uint32_t kCreateAttempts = 64;
 // kMaxMessageNumber); 0 for every other name.
 uint32_t MessageNumberOf(std::string_view name) {
   const size_t dot = name.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot > 5 || !EqualText(name.substr(dot), ".msg")) {
+  if (dot == 0 || dot == std::string_view::npos || dot > 5 ||
+      !EqualText(name.substr(dot), ".msg")) {
     return 0;
   }
   uint32_t number = 0;
@@ -65,7 +66,8 @@ bool ReadFileStart(FileSystem& files, const std::string& path, size_t limit, std
   return true;
 }
 
-bool WriteWhole(FileSystem& files, const std::string& path, WriteMode mode, std::string_view bytes) {
+bool WriteWhole(FileSystem& files, const std::string& path, WriteMode mode,
+                std::string_view bytes) {
   auto sink = files.OpenForWriting(path, mode);
   if (!sink) return false;
   const bool written = sink->Write(bytes.data(), bytes.size()) && sink->Sync();
@@ -144,7 +146,8 @@ class StoredArea : public MessageArea {
     }
     const auto found = names_.find(number);
     if (found == names_.end()) return nullptr;
-    auto message = std::make_unique<StoredMessage>(*this, mode, JoinPath(directory_, found->second));
+    auto message =
+        std::make_unique<StoredMessage>(*this, mode, JoinPath(directory_, found->second));
     if (!message->Load(files_, defaultZone_)) return nullptr;
     return message;
   }
@@ -181,8 +184,8 @@ class StoredArea : public MessageArea {
 
 long StoredMessage::Write(const MessageHeader& header, const char* text, size_t textLength,
                           size_t totalLength, size_t controlLength, const char* control) {
-  const bool headerAlone = !text && textLength == 0 && totalLength == 0 && controlLength == 0 &&
-                           !control;
+  const bool headerAlone =
+      !text && textLength == 0 && totalLength == 0 && controlLength == 0 && !control;
   if (mode_ == MessageOpenMode::kCreate) {
     if (headerAlone) return -1;
     const std::string_view body = text ? std::string_view(text, strnlen(text, textLength)) : "";
@@ -204,7 +207,7 @@ long StoredMessage::Write(const MessageHeader& header, const char* text, size_t 
 }  // namespace
 
 std::unique_ptr<MessageArea> StoredMessageLibrary::OpenArea(std::string_view path, int mode,
-                                                           int type) {
+                                                            int type) {
   if (mode != kAreaOpenExisting || type != kAreaTypeStored) return nullptr;
   auto area = std::make_unique<StoredArea>(files_, std::string(path), defaultZone_);
   if (!area->Scan()) return nullptr;

@@ -56,7 +56,8 @@ TEST(StoredMessageFormat, RoundTripKeepsZonesPointsAndText) {
   EXPECT_EQ(bytes.substr(144, 20), std::string("16 Dec 26  09:30:04\0", 20));
   EXPECT_EQ(bytes.substr(190),
             "\x01PID: Tessaron 2.5\r\x01MSGID: 3:640/2 1\r"
-            "\x01INTL 1:123/45 3:640/2\r\x01" "FMPT 7\r\x01TOPT 9\r"
+            "\x01INTL 1:123/45 3:640/2\r\x01"
+            "FMPT 7\r\x01TOPT 9\r"
             "Line 1\rLine 2\r\0"sv);
 
   MessageHeader read;
@@ -107,13 +108,15 @@ TEST(StoredMessageFormat, MalformedInputIsReadSafelyOrRefused) {
   EXPECT_EQ(text, "");
   // Absurd or malformed kludges change nothing.
   bytes = RawHeader("a", "b", "c", 1, 2, 3, 4, 0) +
-          "\x01INTL 99999:1/1 2:1/1\r\x01INTL 1:2/3\r\x01" "FMPT x\r\x01TOPT 123456\r\x01";
+          "\x01INTL 99999:1/1 2:1/1\r\x01INTL 1:2/3\r\x01"
+          "FMPT x\r\x01TOPT 123456\r\x01";
   ASSERT_TRUE(DecodeStoredMessage(bytes, 2, &read, &text));
   EXPECT_EQ(read.origin, (NetAddress{2, 1, 2, 0}));
   EXPECT_EQ(read.destination, (NetAddress{2, 3, 4, 0}));
   EXPECT_EQ(text, "");
   // A text of 64 KB or more is refused.
-  EXPECT_TRUE(DecodeStoredMessage(std::string(190, '\0') + std::string(65535, 'x'), 2, &read, &text));
+  EXPECT_TRUE(
+      DecodeStoredMessage(std::string(190, '\0') + std::string(65535, 'x'), 2, &read, &text));
   EXPECT_FALSE(
       DecodeStoredMessage(std::string(190, '\0') + std::string(65536, 'x'), 2, &read, &text));
 }

@@ -26,9 +26,9 @@ void Put16(std::string& bytes, size_t at, unsigned value) {
 struct Stored {
   std::string from, to, subject;
   unsigned origNet, origNode, destNet, destNode, attributes;
-  std::string dateText;                      // 19 characters, or empty
-  unsigned date = 0, time = 0;               // written and arrived stamps
-  std::string text;                          // kludges included, without the NUL
+  std::string dateText;         // 19 characters, or empty
+  unsigned date = 0, time = 0;  // written and arrived stamps
+  std::string text;             // kludges included, without the NUL
 };
 
 // A stored message: the 190-byte header, the text and its NUL.
@@ -52,8 +52,11 @@ std::string MessageBytes(const Stored& m) {
 
 Stored Request(std::string to, unsigned destNode, std::string text, unsigned attributes = 0x0001,
                std::string from = "Joe User") {
-  return Stored{from, to, "Files", 240, 5, 240, destNode, attributes, "16 Dec 26  08:00:00",
-                0x5B90, 0x4000, "\x01INTL 2:240/" + std::to_string(destNode) + " 2:240/5\r" + text};
+  return Stored{
+      from,     to,         "Files",
+      240,      5,          240,
+      destNode, attributes, "16 Dec 26  08:00:00",
+      0x5B90,   0x4000,     "\x01INTL 2:240/" + std::to_string(destNode) + " 2:240/5\r" + text};
 }
 
 // The reply the robot must have written, with the serial it chose: the dates
@@ -72,13 +75,21 @@ std::string ExpectedReply(const std::string& written, const Stored& request, std
   std::snprintf(dateText, sizeof dateText, "%02d %s %02d  %02d:%02d:%02d", local.tm_mday,
                 kMonths[local.tm_mon], local.tm_year % 100, local.tm_hour, local.tm_min,
                 local.tm_sec / 2 * 2);
-  Stored reply{request.to, request.from, request.subject, request.destNet, request.destNode,
-               request.origNet, request.origNode, 0x0100, dateText,
-               static_cast<unsigned>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) |
-                                     local.tm_mday),
-               static_cast<unsigned>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2)),
-               "\x01PID: Tessaron 2.5\r\x01MSGID: 2:240/100 " + serial + "\r" + kludges + body +
-                   "\r---\r * Origin: Test Board (2:240/100)"};
+  Stored reply{
+      request.to,
+      request.from,
+      request.subject,
+      request.destNet,
+      request.destNode,
+      request.origNet,
+      request.origNode,
+      0x0100,
+      dateText,
+      static_cast<unsigned>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) |
+                            local.tm_mday),
+      static_cast<unsigned>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2)),
+      "\x01PID: Tessaron 2.5\r\x01MSGID: 2:240/100 " + serial + "\r" + kludges + body +
+          "\r---\r * Origin: Test Board (2:240/100)"};
   return MessageBytes(reply);
 }
 
@@ -88,13 +99,14 @@ class ScanEndToEndTest : public ::testing::Test {
     board.Write("Tessaron.Cfg",
                 CrLf({"DescPool pool.txt", "AreaScan areas.lst", "AreaLine ^N ^P",
                       "MailScan netmail", "MailName FileBot", "MailName Files Robot",
-                      "MailNode 2:240/100", "MailPasswd 2:240/5 Secret",
-                      "MailOrigin Test Board", "MailHelp help.txt", "MailScan $squish"}));
+                      "MailNode 2:240/100", "MailPasswd 2:240/5 Secret", "MailOrigin Test Board",
+                      "MailHelp help.txt", "MailScan $squish"}));
     board.Write("areas.lst", CrLf({"UPLOADS board/up", "TOOLS board/tools"}));
     board.Write("board/up/files.bbs", kCatalog);
     board.Write("board/up/ARC.ZIP", "archive");
     board.Write("board/tools/files.bbs", CrLf({"OLD.ZIP Old tool"}));
-    board.Write("pool.txt", CrLf({"ARC.ZIP\tArchiver", "\t16.12.26 Other", "README.TXT\tRead this"}));
+    board.Write("pool.txt",
+                CrLf({"ARC.ZIP\tArchiver", "\t16.12.26 Other", "README.TXT\tRead this"}));
     board.Write("help.txt", CrLf({"Send H for help", "Commands: F S P D M"}));
   }
 
@@ -107,8 +119,19 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
       "FileBot", 100,
       "\x01MSGID: 2:240/5 12345678\rH\r\nF arc\rS READ\rP Secret\rD UPLOADS ARC.ZIP New archiver\r"
       "M uploads arc.zip TOOLS\r--- GoldED\r---\rH\r * Origin: Joe's place (2:240/5)\r");
-  const Stored fromPoint{"Point User", "files robot", "hi", 240, 5, 240, 100, 0, "", 0, 0,
-                         "\x01INTL 2:240/100 2:240/5\r\x01" "FMPT 3\rD UPLOADS README.TXT x\r"};
+  const Stored fromPoint{"Point User",
+                         "files robot",
+                         "hi",
+                         240,
+                         5,
+                         240,
+                         100,
+                         0,
+                         "",
+                         0,
+                         0,
+                         "\x01INTL 2:240/100 2:240/5\r\x01"
+                         "FMPT 3\rD UPLOADS README.TXT x\r"};
   const Stored untouched[] = {
       Request("Someone Else", 100, "H\r"),
       Request("FileBot", 101, "H\r"),
@@ -126,8 +149,9 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
 
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.output.starts_with(kBanner)) << run.output;
-  EXPECT_TRUE(run.output.ends_with("Moving board/up/arc.zip to board/tools/arc.zip\n"
-                                   "Can't open message area $squish!\n"))
+  EXPECT_TRUE(
+      run.output.ends_with("Moving board/up/arc.zip to board/tools/arc.zip\n"
+                           "Can't open message area $squish!\n"))
       << run.output;
   EXPECT_EQ(run.output.find("Secret"), std::string::npos);
 
@@ -143,8 +167,7 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
                                   "\r    --- GoldED\rError: Command unknown\r"));
   // The reply to a point goes to that point; the robot's name as the request wrote it.
   const std::string reply2 = board.Read("netmail/9.msg");
-  EXPECT_EQ(reply2, ExpectedReply(reply2, fromPoint,
-                                  "\x01INTL 2:240/5 2:240/100\r\x01TOPT 3\r",
+  EXPECT_EQ(reply2, ExpectedReply(reply2, fromPoint, "\x01INTL 2:240/5 2:240/100\r\x01TOPT 3\r",
                                   "\r    D UPLOADS README.TXT x\rError: Need password\r"));
   EXPECT_FALSE(board.Exists("netmail/10.msg"));
 
@@ -160,7 +183,8 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
   }
 
   // The edited catalog and its backup, the moved file and the target catalog.
-  EXPECT_EQ(board.Read("board/up/files.bbs"), CrLf({"ARC.ZIP New archiver", "README.TXT Read this"}));
+  EXPECT_EQ(board.Read("board/up/files.bbs"),
+            CrLf({"ARC.ZIP New archiver", "README.TXT Read this"}));
   EXPECT_EQ(board.Read("board/up/files.BAK"), kCatalog);
   EXPECT_FALSE(board.Exists("board/up/files.TMP"));
   EXPECT_FALSE(board.Exists("board/up/ARC.ZIP"));
@@ -178,9 +202,9 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
 TEST_F(ScanEndToEndTest, WithoutThePoolSwitchThePoolCommandsFail) {
   const Stored request = Request("FileBot", 100, "F arc\rS arc\r");
   board.Write("netmail/1.msg", MessageBytes(request));
-  board.Write("Tessaron.Cfg", CrLf({"DescPool pool.txt", "AreaScan areas.lst", "AreaLine ^N ^P",
-                                    "MailScan netmail", "MailNode 2:240/100",
-                                    "MailName FileBot", "MailOrigin Test Board"}));
+  board.Write("Tessaron.Cfg",
+              CrLf({"DescPool pool.txt", "AreaScan areas.lst", "AreaLine ^N ^P", "MailScan netmail",
+                    "MailNode 2:240/100", "MailName FileBot", "MailOrigin Test Board"}));
 
   const auto run = RunTessaronIn(board.path(), {"SCAN", "-x0"});
 
