@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 
 #include "platform/clock.h"
@@ -171,6 +172,7 @@ std::unique_ptr<ByteSink> RealFileSystem::OpenForWriting(std::string_view path, 
     case WriteMode::kTruncate: flags |= O_TRUNC; break;
     case WriteMode::kAppend: flags |= O_APPEND; break;
     case WriteMode::kExclusive: flags |= O_EXCL; break;
+    case WriteMode::kUpdate: flags &= ~O_CREAT; break;
   }
   const int fd = open(native.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
@@ -215,6 +217,20 @@ bool RealFileSystem::Remove(std::string_view path) {
 
 bool RealFileSystem::Rename(std::string_view from, std::string_view to) {
   return rename(MapPath(from).c_str(), MapPath(to).c_str()) == 0;
+}
+
+bool RealFileSystem::RenameNew(std::string_view from, std::string_view to) {
+  const std::string source = MapPath(from);
+  const std::string target = MapPath(to);
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace rename: a hard link fails on an
+  // existing target just the same.
+  if (link(source.c_str(), target.c_str()) != 0) return false;
+  unlink(source.c_str());
+  return true;
 }
 
 int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {

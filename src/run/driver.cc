@@ -5,6 +5,8 @@
 #include "areas/collect_areas.h"
 #include "config/configuration_reader.h"
 #include "files/catalog_collector.h"
+#include "mail/request_scan.h"
+#include "platform/stored_message.h"
 #include "platform/real_file_system.h"
 #include "pool/pool_update.h"
 #include "run/command_line.h"
@@ -86,7 +88,16 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
     // Lists: go here.
   }
 
-  // Mail phase (SCAN, whatever the result): goes here.
+  // Mail phase (SCAN, whatever the result): every MailScan section with a name.
+  if (options.scan) {
+    StoredMessageLibrary library(platform.files);
+    for (size_t i = 1; i < sections.size(); ++i) {
+      const SectionRecord& section = sections[i];
+      if (section.type == 'M' && section.name) {
+        ScanMailSection(section, tables.areas, platform, library);
+      }
+    }
+  }
 
   WriteElapsedTime(start, platform);
   CloseLog();
