@@ -147,11 +147,14 @@ void EscapeIpf(std::string& text) {
 size_t WrapDescription(std::string_view tmpl, size_t lead, size_t k, std::string_view text,
                        const std::string* firstFileLine, std::string& line, bool ipf) {
   // Continuation prefix: the blanked left part of the first FileLine, so that
-  // column separators left of the wrapped field repeat on every line.
+  // column separators left of the wrapped field repeat on every line. Natural
+  // fields ("^" and its letter) are blanked like fixed ones: their values vary
+  // from line to line, and the bare code letters would mean nothing there.
   const std::string_view first =
       firstFileLine ? std::string_view(*firstFileLine).substr(0, kPrefixSource) : std::string_view();
   std::string blanked(first);
   BlankPairs(blanked, '%');
+  BlankPairs(blanked, '^');
   BlankPairs(blanked, '_');
   const size_t indent = WrapIndent(first);
   const std::string_view prefix = std::string_view(blanked).substr(0, indent);

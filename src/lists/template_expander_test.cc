@@ -248,6 +248,16 @@ TEST(FieldFormat, WrapWithThePrefixOfAnIndentOf32) {
             "FOO.ZIP" + std::string(23, ' ') + "| " + first + "\n" + prefix + second);
 }
 
+TEST(FieldFormat, WrapPrefixBlanksNaturalCodesToo) {
+  Sample sample;
+  const std::string tmpl = ":p.^n - %w";
+  sample.section.lineTemplates = {tmpl};
+  sample.file.name = "A.Z";
+  sample.file.description = std::string(80, 'x');
+  EXPECT_EQ(sample.Expand(tmpl), ":p.A.Z - " + std::string(71, 'x') + "\n:p.    " +
+                                     std::string(9, 'x'));
+}
+
 TEST(FieldFormat, WrapWithoutPrefixUsesTheWholeLine) {
   Sample sample;
   sample.section.lineTemplates = {"%n %d"};
