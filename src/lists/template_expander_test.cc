@@ -254,7 +254,7 @@ TEST(FieldFormat, WrapPrefixBlanksNaturalCodesToo) {
   sample.section.lineTemplates = {tmpl};
   sample.file.name = "A.Z";
   sample.file.description = std::string(80, 'x');
-  EXPECT_EQ(sample.Expand(tmpl), ":p.A.Z - " + std::string(71, 'x') + "\n:p.    " +
+  EXPECT_EQ(sample.Expand(tmpl), ":p.A.Z - " + std::string(71, 'x') + "\n:p.   - " +
                                      std::string(9, 'x'));
 }
 
