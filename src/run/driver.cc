@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "areas/collect_areas.h"
 #include "config/configuration_reader.h"
 #include "platform/real_file_system.h"
 #include "run/command_line.h"
 #include "run/console.h"
 #include "run/run_log.h"
+#include "run/run_tables.h"
 
 namespace tessaron {
 
@@ -52,7 +54,21 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
 
   int result = kExitOk;
 
-  // Area phase (LIST or SCAN): goes here.
+  // Area phase (LIST or SCAN). The tables live until the end of the run: the
+  // file, list and mail phases work on them.
+  RunTables tables;
+  if (options.list || options.scan) {
+    if (!CreateRunTables(&tables, AreaTable::kCapacity, FileTable::kCapacity,
+                         ListTable::kCapacity)) {
+      Console("Not enough memory for the tables of the run\n");
+      Log(1, "Not enough memory for the tables of the run");
+      WriteElapsedTime(start, platform);
+      CloseLog();
+      FlushConsole();
+      return kExitNoMemory;
+    }
+    if (CollectAreas(sections, tables.areas, platform.files) == 0) result = kExitNoAreas;
+  }
 
   // File and list phase (LIST, while the result is 0): goes here.
 
