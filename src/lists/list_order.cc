@@ -86,8 +86,11 @@ size_t KeepDuplicateNames(ListTable& list, size_t n) {
 size_t OrderList(const SectionRecord& section, ListTable& list, size_t n) {
   n = std::min(n, list.entries.size());
   list.entries.resize(n);
+  // A stable sort: files that the order does not tell apart (the files of one
+  // area under AREA) keep the filter's order, which is the catalog's order, so
+  // that repeated runs write the same list.
   if (const Comparator compare = ComparatorFor(section.SortList)) {
-    std::sort(list.entries.begin(), list.entries.end(),
+    std::stable_sort(list.entries.begin(), list.entries.end(),
               [compare](const FileEntry* a, const FileEntry* b) { return compare(*a, *b) < 0; });
   }
   if (section.SortList == kSortDupeFileName) n = KeepDuplicateNames(list, n);
