@@ -2,6 +2,8 @@
 // whole list files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ std::string ListDate(std::time_t when) {
   std::tm t{};
   gmtime_r(&when, &t);
   char text[16];
-  std::strftime(text, sizeof text, "%d.%m.%y", &t);
+  std::snprintf(text, sizeof text, "%02d.%02d.%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100);
   return text;
 }
 
