@@ -36,7 +36,7 @@ std::time_t Utc(int day, int month, int year, int hour, int minute) {
 std::string ListDate(std::time_t when) {
   std::tm t{};
   gmtime_r(&when, &t);
-  char text[16];
+  char text[64];
   std::snprintf(text, sizeof text, "%02d.%02d.%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100);
   return text;
 }
