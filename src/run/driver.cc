@@ -4,6 +4,7 @@
 
 #include "areas/collect_areas.h"
 #include "config/configuration_reader.h"
+#include "files/catalog_collector.h"
 #include "platform/real_file_system.h"
 #include "run/command_line.h"
 #include "run/console.h"
@@ -70,7 +71,13 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
     if (CollectAreas(sections, tables.areas, platform.files) == 0) result = kExitNoAreas;
   }
 
-  // File and list phase (LIST, while the result is 0): goes here.
+  // File and list phase (LIST, while the result is 0).
+  if (options.list && result == kExitOk) {
+    const size_t fileCount = CollectFiles(global, tables.areas, tables.files, platform.files);
+    Log(1, "%u files found", static_cast<unsigned>(fileCount));
+    if (fileCount == 0) result = kExitNoFiles;
+    // Lists: go here.
+  }
 
   // Mail phase (SCAN, whatever the result): goes here.
 
