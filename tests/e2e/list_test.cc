@@ -153,8 +153,8 @@ TEST_F(ListBoard, IpfListAndAppendedList) {
                   ":p.DOOM.ZIP Shareware Doom &amp. more&colon. episode 1",
                   ":p.EDITOR.ARJ Level editor", ":h2.UTILS (Tools and utilities)",
                   ":p.ARCHIVE.ZIP /b [12] A fine archiver for every sysop who wants to pack many "
-                  "files   ",
-                  "into small archives quickly", ":p.EDITOR.ZIP Text editor",
+                  "files into      ",
+                  "small archives quickly", ":p.EDITOR.ZIP Text editor",
                   ":p.NEWTOOL.ARJ No description yet", ":euserdoc."}));
   EXPECT_EQ(board.Read("HISTORY.TXT"),
             CrLf({"Earlier run", "Run with 5 files", "ARCHIVE.ZIP", "DOOM.ZIP", "EDITOR.ARJ",
