@@ -8,6 +8,7 @@
 
 #include "platform/real_file_system.h"
 #include "run/run_log.h"
+#include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
@@ -182,6 +183,20 @@ TEST(ListWriter, FailedOpenAndReopenSkipUntilAnotherName) {
   EXPECT_EQ(board.dir.Read("run.log"),
             prefix + "Failed to open +" + board.dir.Path("A.LST") + " for writing\r\n" + prefix +
                 "Failed to reopen +" + board.dir.Path("B.LST") + "\r\n");
+}
+
+TEST(ListWriter, AListCutShortByAFullDiskIsLogged) {
+  WriterBoard board;
+  testing_support::FaultyFileSystem faulty(board.files);
+  faulty.FailWritesAfter("ALL.TXT", 4);
+  const Platform platform{faulty, board.clock, board.commands};
+  board.File(board.Area("A"), "a1");
+  board.section.name = std::make_shared<std::string>(board.dir.Path("ALL.TXT"));
+  OpenLog(1, board.dir.Path("run.log"), board.files, board.clock);
+  WriteList(board.section, board.list, 1, platform);
+  CloseLog();
+  EXPECT_EQ(board.dir.Read("run.log"),
+            "  16 Dec 10:15:00 TSN  Failed to write " + board.dir.Path("ALL.TXT") + "\r\n");
 }
 
 }  // namespace
