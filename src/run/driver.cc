@@ -5,6 +5,8 @@
 #include "areas/collect_areas.h"
 #include "config/configuration_reader.h"
 #include "files/catalog_collector.h"
+#include "files/list_filter.h"
+#include "lists/list_writer.h"
 #include "mail/request_scan.h"
 #include "platform/stored_message.h"
 #include "platform/real_file_system.h"
@@ -26,6 +28,22 @@ void OpenRunLog(const RunOptions& options, const SectionRecord& global, const Pl
   OpenLog(options.logLevel, path, platform.files, platform.clock);
   Log(1, " ");
   Log(1, "Tessaron 2.6 reading %s", options.configFile.c_str());
+}
+
+// Every List section in file order: select, order and write its list. The one
+// ListTable serves every list in turn.
+void WriteLists(const SectionTable& sections, RunTables& tables, const Platform& platform) {
+  for (size_t i = 1; i < sections.size(); ++i) {
+    const SectionRecord& section = sections[i];
+    if (!section.name) {
+      Console("Name of list missing, skipped.\n");
+      continue;
+    }
+    if (section.type != 'L') continue;
+    Log(2, "Creating list %s", section.name->c_str());
+    const size_t count = FilterList(section, tables.files, tables.list, platform.clock);
+    WriteList(section, tables.list, count, platform);
+  }
 }
 
 void WriteElapsedTime(std::time_t start, const Platform& platform) {
@@ -85,7 +103,7 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
     const size_t fileCount = CollectFiles(global, tables.areas, tables.files, platform.files);
     Log(1, "%u files found", static_cast<unsigned>(fileCount));
     if (fileCount == 0) result = kExitNoFiles;
-    // Lists: go here.
+    if (result == kExitOk) WriteLists(sections, tables, platform);
   }
 
   // Mail phase (SCAN, whatever the result): every MailScan section with a name.
