@@ -25,11 +25,15 @@ class StringSource : public ByteSource {
   size_t pos_ = 0;
 };
 
+// Writes at a position: from the end when appending, from the start when
+// updating an existing file in place.
 class StringSink : public ByteSink {
  public:
-  explicit StringSink(std::string* target) : target_(target) {}
+  StringSink(std::string* target, size_t position) : target_(target), position_(position) {}
   bool Write(const char* data, size_t size) override {
-    target_->append(data, size);
+    if (position_ + size > target_->size()) target_->resize(position_ + size);
+    target_->replace(position_, size, data, size);
+    position_ += size;
     return true;
   }
   bool Sync() override { return true; }
@@ -37,6 +41,7 @@ class StringSink : public ByteSink {
 
  private:
   std::string* target_;
+  size_t position_;
 };
 
 std::string_view DirectoryOf(std::string_view path) {
@@ -56,16 +61,31 @@ std::unique_ptr<ByteSink> MemoryFileSystem::OpenForWriting(std::string_view path
   const std::string key(path);
   const bool exists = files.count(key) != 0;
   if (mode == WriteMode::kExclusive && exists) return nullptr;
+  if (mode == WriteMode::kUpdate && !exists) return nullptr;
   std::string& target = files[key];
   if (mode == WriteMode::kTruncate) target.clear();
-  return std::make_unique<StringSink>(&target);
+  const size_t position = mode == WriteMode::kUpdate ? 0 : target.size();
+  return std::make_unique<StringSink>(&target, position);
 }
 
 bool MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* result) {
-  if (files.count(std::string(path)) == 0) return false;
-  *result = status;
-  result->size = static_cast<uint32_t>(files[std::string(path)].size());
-  return true;
+  const auto found = files.find(std::string(path));
+  if (found != files.end()) {
+    *result = status;
+    result->size = static_cast<uint32_t>(found->second.size());
+    return true;
+  }
+  // A directory exists while it holds a file.
+  std::string_view dir = path;
+  while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.remove_suffix(1);
+  for (const auto& entry : files) {
+    if (DirectoryOf(entry.first) == dir) {
+      *result = status;
+      result->attributes = 0x10;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool MemoryFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
