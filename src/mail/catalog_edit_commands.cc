@@ -75,10 +75,14 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
     Console("Failed to open %s\n", catalogPath.c_str());
     return 0;
   }
-  const std::string temporary = SiblingPath(catalogPath, "TMP");
+  // The temporary and backup names follow the catalog's spelling on disk, and
+  // the new catalog takes that spelling: FILES.BBS stays FILES.BBS even when
+  // the area names it files.bbs.
+  const std::string catalogName = files.ExistingName(catalogPath);
+  const std::string temporary = SiblingPath(catalogName, "TMP");
   const std::string backup = SiblingPath(temporary, "BAK");
   // A catalog that itself ends in .TMP or .BAK would be emptied or lost.
-  if (EqualText(temporary, catalogPath) || EqualText(backup, catalogPath)) return 0;
+  if (EqualText(temporary, catalogName) || EqualText(backup, catalogName)) return 0;
   TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());
@@ -110,12 +114,12 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
     return 0;
   }
   files.Remove(backup);  // may not exist
-  if (!files.Rename(catalogPath, backup)) {
+  if (!files.Rename(catalogName, backup)) {
     files.Remove(temporary);
     return 0;
   }
-  if (!files.Rename(temporary, catalogPath)) {
-    files.Rename(backup, catalogPath);  // the catalog returns under its name
+  if (!files.Rename(temporary, catalogName)) {
+    files.Rename(backup, catalogName);  // the catalog returns under its name
     files.Remove(temporary);
     return 0;
   }

@@ -58,6 +58,16 @@ TEST_F(CatalogEditTest, DescribeReplacesEveryLineOfTheFileAndKeepsABackup) {
   EXPECT_EQ(reply.text(), "");
 }
 
+TEST_F(CatalogEditTest, DescribeKeepsTheCatalogsSpellingOnDisk) {
+  // The area names tools/FILES.BBS; on disk the catalog is Files.Bbs.
+  dir.Write("tools/Files.Bbs", CrLf({"ARC.ZIP Old"}));
+  ASSERT_EQ(Describe("D Tools ARC.ZIP New", files), 1);
+  EXPECT_EQ(dir.Read("tools/Files.Bbs"), CrLf({"ARC.ZIP New"}));
+  EXPECT_EQ(dir.Read("tools/Files.BAK"), CrLf({"ARC.ZIP Old"}));
+  EXPECT_FALSE(dir.Exists("tools/FILES.BBS"));
+  EXPECT_FALSE(dir.Exists("tools/Files.TMP"));
+}
+
 TEST_F(CatalogEditTest, DescribeArguments) {
   struct Case {
     const char* line;

@@ -91,6 +91,12 @@ class FileSystem {
   virtual bool ScanDirectory(std::string_view directory, size_t capacity,
                              std::vector<DirEntry>* entries) = 0;
 
+  // The path text with its last component spelled as the existing file it
+  // names (whatever its letter case), or unchanged when there is none. Code
+  // that replaces a file by renaming derives its temporary and backup names
+  // from this, so that the file keeps its spelling on disk.
+  virtual std::string ExistingName(std::string_view path) { return std::string(path); }
+
   virtual bool Remove(std::string_view path) = 0;
   // Renames, replacing an existing target.
   virtual bool Rename(std::string_view from, std::string_view to) = 0;

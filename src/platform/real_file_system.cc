@@ -211,6 +211,16 @@ bool RealFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
   return !entries->empty();
 }
 
+std::string RealFileSystem::ExistingName(std::string_view path) {
+  const std::string native = MapPath(path);
+  if (!Exists(native)) return std::string(path);
+  const size_t textCut = path.find_last_of("\\/");
+  const size_t nativeCut = native.rfind('/');
+  std::string result(path.substr(0, textCut == std::string_view::npos ? 0 : textCut + 1));
+  result.append(native, nativeCut == std::string::npos ? 0 : nativeCut + 1, std::string::npos);
+  return result;
+}
+
 bool RealFileSystem::Remove(std::string_view path) {
   return unlink(MapPath(path).c_str()) == 0;
 }

@@ -26,6 +26,7 @@ class RealFileSystem : public FileSystem {
   bool QueryFileStatus(std::string_view path, FileStatus* status) override;
   bool ScanDirectory(std::string_view directory, size_t capacity,
                      std::vector<DirEntry>* entries) override;
+  std::string ExistingName(std::string_view path) override;
   bool Remove(std::string_view path) override;
   bool Rename(std::string_view from, std::string_view to) override;
   bool RenameNew(std::string_view from, std::string_view to) override;

@@ -83,6 +83,14 @@ TEST(RealFileSystemTest, CreatingAFileWhoseFoldedNameExistsWritesTheExistingOne)
   EXPECT_FALSE(dir.Exists("AREA"));
 }
 
+TEST(RealFileSystemTest, ExistingNameTakesTheSpellingOnDisk) {
+  TempDir dir;
+  dir.Write("Area/Files.Bbs", "x");
+  RealFileSystem files;
+  EXPECT_EQ(files.ExistingName(dir.Path("AREA\\FILES.BBS")), dir.Path("AREA\\Files.Bbs"));
+  EXPECT_EQ(files.ExistingName(dir.Path("area/new.bbs")), dir.Path("area/new.bbs"));
+}
+
 TEST(RealFileSystemTest, OpenDenyingWritersFailsWhileAnotherHoldsAnExclusiveLock) {
   TempDir dir;
   dir.Write("AREA.DAT", "data");

@@ -187,7 +187,8 @@ void WritePoolNote(TextWriter& pool, PackedDate noteDate, std::string_view node)
 bool MergePool(const SectionRecord& section, std::string_view poolPath,
                const std::vector<std::string>& sortedEntries, PackedDate noteDate,
                FileSystem& files) {
-  const std::string pool(poolPath);
+  // The backup's name, and the new pool's, follow the pool's spelling on disk.
+  const std::string pool = files.ExistingName(poolPath);
   const std::string backup = ReplaceExtension(pool, "BAK");
   if (pool.empty()) {
     // A section may empty its DescPool; ".BAK" is no backup of anything.

@@ -64,6 +64,14 @@ TEST_F(MergePoolTest, KeepsThePreviousPoolAsBackup) {
   EXPECT_EQ(dir_.Read("POOL.BAK"), oldPool_);
 }
 
+TEST_F(MergePoolTest, KeepsThePoolsSpellingOnDisk) {
+  dir_.Write("DescPool.Txt", oldPool_);
+  ASSERT_TRUE(Merge("descpool.txt"));
+  EXPECT_EQ(dir_.Read("DescPool.BAK"), oldPool_);
+  EXPECT_TRUE(dir_.Exists("DescPool.Txt"));
+  EXPECT_FALSE(dir_.Exists("descpool.txt"));
+}
+
 // Whatever goes wrong, the pool the run started with is found under the
 // pool's own name afterwards, and nothing half-written is.
 TEST_F(MergePoolTest, FailureLeavesTheOldPoolInPlace) {
