@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include "platform/format_text.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -127,18 +129,12 @@ void TextWriter::Write(std::string_view text) {
 }
 
 void TextWriter::Printf(const char* format, ...) {
+  std::string text;
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int needed = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (needed > 0) {
-    std::string text(static_cast<size_t>(needed), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, args);
-    Write(text);
-  }
+  AppendFormatV(&text, format, args);
   va_end(args);
+  Write(text);
 }
 
 bool TextWriter::Flush() {

@@ -1,5 +1,7 @@
 #include "run/run_log.h"
 
+#include "platform/format_text.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -49,18 +51,10 @@ void Log(int level, const char* format, ...) {
   char prefix[64];
   const size_t prefix_length = std::strftime(prefix, sizeof prefix, "  %d %b %H:%M:%S TSN  ", &now);
 
+  std::string line(prefix, prefix_length);
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int needed = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string line(prefix, prefix_length);
-  if (needed > 0) {
-    const size_t start = line.size();
-    line.resize(start + static_cast<size_t>(needed));
-    std::vsnprintf(line.data() + start, static_cast<size_t>(needed) + 1, format, args);
-  }
+  AppendFormatV(&line, format, args);
   va_end(args);
   line += "\r\n";
   // One write per line: every line is with the system when the call returns,
