@@ -272,6 +272,40 @@ TEST_F(FaultBoard, ListInAnUnwritableDirectoryIsSkipped) {
   EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"ARC.ZIP", "OLD.ZIP"}));
 }
 
+// The names that a rewrite needs are taken by directories, which no one can
+// write over, root included: a catalog whose TMP cannot be created, a catalog
+// and a pool whose BAK cannot be replaced. Each keeps its content and its
+// name, no TMP is left, and the commands fail.
+TEST_F(FaultBoard, BlockedTemporaryAndBackupNamesKeepCatalogsAndPool) {
+  board.MakeDir("up/files.TMP");
+  board.Write("tools/files.BAK/keep", "x");
+  board.Write("POOL.BAK/keep", "x");
+  const std::string pool = CrLf({"ARC.ZIP\tArchiver"});
+  board.Write("POOL.TXT", pool);
+  board.Write("OTHER.LST", CrLf({"AAA.ZIP First of all"}));
+  Configure({"DescScan OTHER.LST", "FileLine ^n ^i"});
+  board.Write("Tessaron.Cfg", "DescPool POOL.TXT\r\n" + board.Read("Tessaron.Cfg"));
+  board.Write("netmail/1.msg",
+              RequestBytes("FileBot", "P Secret\rD UPLOADS ARC.ZIP New\rD TOOLS OLD.ZIP New\r"));
+
+  const RunResult run = Run({"POOL", "SCAN", "-p", "-x1"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output,
+                       "Scanning OTHER.LST: Found 1 descriptions, merging... cannot "
+                       "rename POOL.TXT to POOL.BAK, pool not updated\n"))
+      << run.output;
+  EXPECT_TRUE(Contains(run.output, "Failed to open up/files.TMP\n")) << run.output;
+  EXPECT_EQ(board.Read("POOL.TXT"), pool);
+  EXPECT_EQ(board.Read("up/files.bbs"), CrLf({"ARC.ZIP Old archiver"}));
+  EXPECT_EQ(board.Read("tools/files.bbs"), CrLf({"OLD.ZIP Old tool"}));
+  EXPECT_FALSE(board.Exists("tools/files.TMP"));
+  EXPECT_EQ(ReplyBody(),
+            "\r    P\r"
+            "\r    D UPLOADS ARC.ZIP New\rError: Command failed\r"
+            "\r    D TOOLS OLD.ZIP New\rError: Command failed\r");
+}
+
 // COMSPEC names a program that does not exist: every "!" line logs the error,
 // the list is reopened and written to its end.
 TEST_F(FaultBoard, CommandProcessorThatCannotStartIsLoggedAndTheListWritten) {
