@@ -193,6 +193,32 @@ TEST_F(FaultBoard, FullDiskDuringAPoolMergeKeepsTheOldPoolForTheLists) {
             CrLf({"OLD.ZIP Old tool", "ARC.ZIP Old archiver", "NEW.ZIP From the pool"}));
 }
 
+// A reply too large for the disk leaves no trace: no message, cut short or
+// whole, and no temporary file in the folder. The request is marked all the
+// same, so that its commands never run twice; the next request is answered.
+TEST_F(FaultBoard, FullDiskDuringAReplyLeavesNoPartialMessage) {
+  board.Write("help.txt", JoinCrLf(NumberedLines("Help line ", 100)));
+  Configure({});
+  board.Write("netmail/1.msg", RequestBytes("FileBot", "H\r"));
+  board.Write("netmail/2.msg", RequestBytes("FileBot", "X\r"));
+
+  RunSettings settings;
+  settings.fileSizeLimit = kDiskRoom;
+  const RunResult run = Run({"SCAN", "-x1"}, settings);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(board.Path("netmail"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"1.msg", "2.msg", "3.msg"}));
+  EXPECT_EQ(MessageAttributes(board.Read("netmail/1.msg")), 0x0005u);
+  EXPECT_EQ(MessageAttributes(board.Read("netmail/2.msg")), 0x0005u);
+  const std::string answer = MessageText(board.Read("netmail/3.msg"));
+  EXPECT_TRUE(Contains(answer, "\r    X\rError: Command unknown\r")) << answer;
+}
+
 // Files that cannot be read: as a regular user, files without any permission;
 // as root, whom permission bits do not stop, directories where the files are
 // expected (which fail for everybody). The area list, a catalog, an include
