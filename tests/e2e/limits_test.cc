@@ -37,7 +37,7 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-// "F" and a five-digit number: names that sort in number order.
+// A prefix and a five-digit number: names that sort in number order.
 std::string Numbered(const char* prefix, int i) {
   return prefix + std::to_string(100000 + i).substr(1);
 }
