@@ -58,10 +58,7 @@ int CopyPoolEntries(const SectionRecord& section, std::string_view line, ReplyTe
       lastMatched = matches(std::string_view(entry), search);
       if (lastMatched) ++count;
     }
-    if (lastMatched) {
-      reply.Append(entry);
-      reply.Append("\r");
-    }
+    if (lastMatched) reply.AppendLine(entry);
   }
   return 1;
 }
@@ -83,8 +80,7 @@ int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files) 
       continue;
     }
     if (ended) piece.pop_back();
-    reply.Append(piece);
-    reply.Append("\r");
+    reply.AppendLine(piece);
     lineEnded = ended;
   }
   return 1;

@@ -13,7 +13,8 @@ constexpr size_t kReplyRoom = 32767;
 // A reply body of at most kReplyRoom - 1 characters. Help texts and pool
 // searches can produce more: the first piece that would pass the room is
 // dropped and so is every later one, so the reply ends with the last whole
-// piece (a whole line) that fitted, and the room is never overrun.
+// piece that fitted, and the room is never overrun. A line goes in with its
+// CR as one piece (AppendLine), so that no line arrives without its end.
 class ReplyText {
  public:
   void Clear() {
@@ -26,6 +27,15 @@ class ReplyText {
       return;
     }
     text_.append(piece);
+  }
+  // Appends `line` and the CR that ends it, both or neither.
+  void AppendLine(std::string_view line) {
+    if (full_ || text_.size() + line.size() + 1 > kReplyRoom - 1) {
+      full_ = true;
+      return;
+    }
+    text_.append(line);
+    text_.push_back('\r');
   }
   const std::string& text() const { return text_; }
   bool full() const { return full_; }

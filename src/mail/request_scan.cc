@@ -43,9 +43,7 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
   const char letter = static_cast<char>(UpperCase(static_cast<unsigned char>(line[0])));
   // The password that follows a P command word is never repeated in the reply.
   const std::string_view quoted = letter == 'P' ? FirstWord(line) : line;
-  reply.Append("\r    ");
-  reply.Append(quoted);
-  reply.Append("\r");
+  reply.AppendLine("\r    " + std::string(quoted));
 
   int done = 0;
   switch (letter) {

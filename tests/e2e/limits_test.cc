@@ -1,0 +1,267 @@
+// Limits end to end, each at its edge and one past it: areas, files, files of
+// one directory, sections, list entries, line lengths and the reply room.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/log_lines.h"
+#include "support/run_binary.h"
+#include "support/stored_message_bytes.h"
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using testing_support::CrLf;
+using testing_support::LogMessages;
+using testing_support::MessageText;
+using testing_support::RequestBytes;
+using testing_support::RunResult;
+using testing_support::RunTessaronIn;
+using testing_support::TempDir;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+bool HasLogLine(const TempDir& board, const std::string& line) {
+  const std::vector<std::string> log = LogMessages(board.Read("TESSARON.LOG"));
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A prefix and a five-digit number: names that sort in number order.
+std::string Numbered(const char* prefix, int i) {
+  return prefix + std::to_string(100000 + i).substr(1);
+}
+
+struct Edge {
+  int count;     // how many of the limited things the board has
+  bool refused;  // whether the last one is past the limit
+};
+
+class LimitTest : public ::testing::TestWithParam<Edge> {
+ protected:
+  TempDir board;
+};
+
+// 1,000 areas are collected; the 1,001st is refused with "Too many areas".
+// The areas need no directories: a SCAN run without MailScan sections only
+// collects them.
+using AreaLimitTest = LimitTest;
+TEST_P(AreaLimitTest, AreaTableHoldsOneThousandAreas) {
+  std::vector<std::string> areas;
+  for (int i = 1; i <= GetParam().count; ++i) {
+    areas.push_back(Numbered("A", i) + " dir/" + Numbered("A", i) + "/");
+  }
+  board.Write("AREAS.LST", JoinCrLf(areas));
+  board.Write("Tessaron.Cfg", CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P"}));
+
+  const RunResult run = RunTessaronIn(board.path(), {"SCAN", "-x1"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Contains(run.output, "\nToo many areas\n"), GetParam().refused) << run.output;
+  EXPECT_EQ(HasLogLine(board, "Too many areas"), GetParam().refused);
+  EXPECT_TRUE(HasLogLine(board, "1000 fileareas found"));
+}
+INSTANTIATE_TEST_SUITE_P(Edge, AreaLimitTest,
+                         ::testing::Values(Edge{1000, false}, Edge{1001, true}));
+
+// 16,000 files are collected; the 16,001st is refused with "Too many files"
+// and the lists are written from the first 16,000. One catalog names the bulk
+// of them (files that are not on disk count as files too); the last file
+// collected is a real one in a second area, so the list shows whether it made
+// it.
+using FileLimitTest = LimitTest;
+TEST_P(FileLimitTest, FileTableHoldsSixteenThousandFiles) {
+  std::vector<std::string> catalog = {"REAL.ZIP The real one"};
+  for (int i = 1; i <= GetParam().count - 2; ++i) catalog.push_back(Numbered("F", i) + ".ZIP");
+  board.Write("one/files.bbs", JoinCrLf(catalog));
+  board.Write("one/REAL.ZIP", "real");
+  board.Write("two/files.bbs", CrLf({"LAST.ZIP The last one"}));
+  board.Write("two/LAST.ZIP", "last");
+  board.Write("AREAS.LST", CrLf({"ONE one/", "TWO two/"}));
+  board.Write("Tessaron.Cfg", CrLf({"IgnoreFile FILES.BBS", "AreaScan AREAS.LST", "AreaLine ^N ^P",
+                                    "List ALL.TXT", "SortList AREAFILENAME", "FileLine ^n ^i"}));
+
+  const RunResult run = RunTessaronIn(board.path(), {"LIST", "-x1"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Contains(run.output, "\nToo many files\n"), GetParam().refused) << run.output;
+  EXPECT_EQ(HasLogLine(board, "Too many files"), GetParam().refused);
+  EXPECT_TRUE(HasLogLine(board, "16000 files found"));
+  EXPECT_EQ(board.Read("ALL.TXT"), GetParam().refused
+                                       ? CrLf({"REAL.ZIP The real one"})
+                                       : CrLf({"REAL.ZIP The real one", "LAST.ZIP The last one"}));
+}
+INSTANTIATE_TEST_SUITE_P(Edge, FileLimitTest,
+                         ::testing::Values(Edge{16000, false}, Edge{16001, true}));
+
+// A directory scan sees at most 512 files, the first ones in name order, so
+// that repeated runs see the same files.
+using DirectoryLimitTest = LimitTest;
+TEST_P(DirectoryLimitTest, ScanKeepsTheFirst512FilesInNameOrder) {
+  std::vector<std::string> expected;
+  // Written from the highest number down, so that the directory's own order
+  // is not the name order.
+  for (int i = GetParam().count; i >= 1; --i) board.Write("big/" + Numbered("F", i), "x");
+  for (int i = 1; i <= 512; ++i) expected.push_back(Numbered("F", i));
+  board.Write("AREAS.LST", CrLf({"BIG big/"}));
+  board.Write("Tessaron.Cfg", CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P", "List ALL.TXT",
+                                    "SortList FILENAME", "FileLine ^n"}));
+
+  const RunResult run = RunTessaronIn(board.path(), {"LIST", "-x4"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(HasLogLine(board, "big/ contains 512 files"));
+  EXPECT_EQ(board.Read("ALL.TXT"), JoinCrLf(expected));
+}
+INSTANTIATE_TEST_SUITE_P(Edge, DirectoryLimitTest,
+                         ::testing::Values(Edge{512, false}, Edge{513, true}));
+
+// The global section and 127 named sections are read. (128 named sections are
+// refused with "Too many lists" and exit code 3: see the run tests.)
+TEST(SectionLimitTest, OneHundredTwentySevenSectionsAreRead) {
+  TempDir board;
+  std::vector<std::string> config = {"DescPool POOL.TXT", "FileLine ^n ^i"};
+  for (int i = 1; i <= 127; ++i) config.push_back("DescScan " + Numbered("D", i) + ".LST");
+  board.Write("Tessaron.Cfg", JoinCrLf(config));
+
+  const RunResult run = RunTessaronIn(board.path(), {"POOL"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(Contains(run.output, "Too many lists")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "Scanning D00127.LST: File not found, skipped.\n"))
+      << run.output;
+}
+
+// A list keyword takes 32 entries in one section, inherited ones included; a
+// 33rd is dropped without a word.
+struct ListEntryCase {
+  int inherited;  // ListHeader lines of the global section
+  int own;        // ListHeader lines of the List section
+  int written;    // header lines the list gets
+};
+
+class ListEntryLimitTest : public ::testing::TestWithParam<ListEntryCase> {};
+
+TEST_P(ListEntryLimitTest, ThirtyThirdEntryIsDropped) {
+  TempDir board;
+  const ListEntryCase c = GetParam();
+  std::vector<std::string> config, headers;
+  for (int i = 1; i <= c.inherited; ++i) config.push_back("ListHeader " + Numbered("G", i));
+  config.insert(config.end(), {"AreaScan AREAS.LST", "AreaLine ^N ^P", "List ALL.TXT"});
+  for (int i = 1; i <= c.own; ++i) config.push_back("ListHeader " + Numbered("H", i));
+  config.push_back("FileLine ^n");
+  for (int i = 1; i <= c.inherited; ++i) headers.push_back(Numbered("G", i));
+  for (int i = 1; i <= c.own; ++i) headers.push_back(Numbered("H", i));
+  headers.resize(c.written);
+  headers.push_back("A.ZIP");
+  board.Write("Tessaron.Cfg", JoinCrLf(config));
+  board.Write("AREAS.LST", CrLf({"ONE one/"}));
+  board.Write("one/A.ZIP", "a");
+
+  const RunResult run = RunTessaronIn(board.path(), {"LIST"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(board.Read("ALL.TXT"), JoinCrLf(headers));
+}
+INSTANTIATE_TEST_SUITE_P(Edge, ListEntryLimitTest,
+                         ::testing::Values(ListEntryCase{0, 32, 32}, ListEntryCase{0, 33, 32},
+                                           ListEntryCase{1, 32, 32}));
+
+// A configuration line is read in pieces of 2,046 characters: a line of 2,046
+// characters is whole (its long comment is dropped with it); of a line of
+// 2,047 the last character is read as a line of its own, and refused as an
+// unknown keyword.
+using ConfigLineLimitTest = LimitTest;
+TEST_P(ConfigLineLimitTest, ConfigurationLinesOf2046CharactersAreWhole) {
+  const std::string head = "ListHeader Head ;";
+  const std::string line =
+      head + std::string(2046 - head.size(), 'x') + (GetParam().refused ? "Z" : "");
+  ASSERT_EQ(line.size(), static_cast<size_t>(GetParam().count));
+  board.Write("Tessaron.Cfg",
+              CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P", "List ALL.TXT", line, "FileLine ^n"}));
+  board.Write("AREAS.LST", CrLf({"ONE one/"}));
+  board.Write("one/A.ZIP", "a");
+
+  const RunResult run = RunTessaronIn(board.path(), {"LIST"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Contains(run.output, "Unknown configuration Z ignored\n"), GetParam().refused)
+      << run.output;
+  EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"Head", "A.ZIP"}));
+}
+INSTANTIATE_TEST_SUITE_P(Edge, ConfigLineLimitTest,
+                         ::testing::Values(Edge{2046, false}, Edge{2047, true}));
+
+// A catalog line is read in pieces of 2,047 characters: of a line of 2,048
+// the last character is read as a line of its own, which names a file.
+using CatalogLineLimitTest = LimitTest;
+TEST_P(CatalogLineLimitTest, CatalogLinesOf2047CharactersAreWhole) {
+  const std::string head = "LONG.ZIP ";
+  const std::string line =
+      head + std::string(2047 - head.size(), 'd') + (GetParam().refused ? "Z" : "");
+  ASSERT_EQ(line.size(), static_cast<size_t>(GetParam().count));
+  board.Write("one/files.bbs", CrLf({line}));
+  board.Write("one/LONG.ZIP", "long");
+  board.Write("one/Z", "zzzzz");
+  board.Write("AREAS.LST", CrLf({"ONE one/"}));
+  board.Write("Tessaron.Cfg", CrLf({"LogFile TESSARON.LOG", "LazySysop None",
+                                    "IgnoreFile FILES.BBS", "AreaScan AREAS.LST", "AreaLine ^N ^P",
+                                    "List ALL.TXT", "SortList FILENAME", "FileLine ^n"}));
+
+  const RunResult run = RunTessaronIn(board.path(), {"LIST", "-x5"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(HasLogLine(board, "Found LONG.ZIP, 4 bytes"));
+  EXPECT_EQ(HasLogLine(board, "Found Z, 5 bytes"), GetParam().refused);
+  EXPECT_EQ(HasLogLine(board, "File Z was not cataloged"), !GetParam().refused);
+  EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"LONG.ZIP", "Z"}));
+}
+INSTANTIATE_TEST_SUITE_P(Edge, CatalogLineLimitTest,
+                         ::testing::Values(Edge{2047, false}, Edge{2048, true}));
+
+// A reply body holds at most 32,766 characters (32,767 bytes with its NUL): a
+// help file that fills it exactly arrives whole; one character more and its
+// last line is dropped, and so is everything the request asks for after it.
+using ReplyLimitTest = LimitTest;
+TEST_P(ReplyLimitTest, ReplyBodyStopsBeforeTheRoom) {
+  const std::string quote = "\r    H\r";
+  const std::string tail = "\r---\r * Origin: Test Board (2:240/100)";
+  std::vector<std::string> help;
+  std::string body = quote;
+  for (int i = 0; i < 461; ++i) help.push_back(std::string(70, static_cast<char>('a' + i % 26)));
+  help.push_back(std::string(GetParam().refused ? 28 : 27, 'z'));
+  for (const std::string& line : help) body += line + "\r";
+  ASSERT_EQ(body.size(), static_cast<size_t>(GetParam().count));
+  if (GetParam().refused) body.resize(body.size() - 29);
+  board.Write("help.txt", JoinCrLf(help));
+  board.Write("Tessaron.Cfg",
+              CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P", "MailScan netmail", "MailName FileBot",
+                    "MailNode 2:240/100", "MailOrigin Test Board", "MailHelp help.txt"}));
+  board.Write("AREAS.LST", CrLf({"ONE one/"}));
+  board.Write("netmail/1.msg", RequestBytes("FileBot", "H\rH\r"));
+
+  const RunResult run = RunTessaronIn(board.path(), {"SCAN"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string text = MessageText(board.Read("netmail/2.msg"));
+  const size_t start = text.find(quote);
+  ASSERT_NE(start, std::string::npos) << text;
+  // Compared by size first: a whole reply in a failure message is no help.
+  ASSERT_EQ(text.size() - start, body.size() + tail.size());
+  EXPECT_EQ(text.substr(start), body + tail);
+}
+INSTANTIATE_TEST_SUITE_P(Edge, ReplyLimitTest,
+                         ::testing::Values(Edge{32766, false}, Edge{32767, true}));
+
+}  // namespace
+}  // namespace tessaron
