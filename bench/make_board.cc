@@ -262,7 +262,6 @@ Board WriteAreas(const Options& options, Random& random, std::string* listManife
       AddLine(&catalog, line);
       if (n % 6 == 3) AddLine(&catalog, "             | " + Description(random, 3, 8));
     }
-    if (a % 10 == 3) AddLine(&catalog, "GONE" + std::to_string(a) + ".ZIP  A file that was deleted");
     WriteWhole(folder + "/" + path + "/files.bbs", catalog);
   }
   WriteWhole(folder + "/AREA.DAT", areaFile);
