@@ -21,7 +21,10 @@
 //   Tessaron.Use          the robot's help file
 //   LISTS/                folder of the per-area lists
 //   floor-list.manifest, floor-pool.manifest, floor-scan.manifest
-//                         the inputs each job reads, for io_floor
+//                         the inputs each job reads, for io_floor (each file
+//                         once); floor-scan-per-search.manifest adds one read
+//                         of the pool per search command, as the robot's
+//                         searches are designed to read it
 //
 // Everything is derived from a fixed seed, so two boards of the same options
 // are identical apart from the file dates (relative to today).
@@ -370,7 +373,11 @@ std::string StoredMessage(unsigned number, unsigned fromNode, const std::string&
 
 // The netmail folder: the mix of commands cycles over help, the two pool
 // searches, describe and move (both after a password).
-void WriteNetmail(const Options& options, const Board& board, std::string* scanManifest) {
+// `searchReads` gets one read of the pool per search command: the robot's
+// searches read the pool anew each time by design, so the second floor of
+// SCAN counts those reads too.
+void WriteNetmail(const Options& options, const Board& board, std::string* scanManifest,
+                  std::string* searchReads) {
   MakeFolder(options.folder + "/NETMAIL");
   const unsigned perArea = options.filesPerArea;
   for (unsigned i = 0; i < options.requests; ++i) {
@@ -386,6 +393,7 @@ void WriteNetmail(const Options& options, const Board& board, std::string* scanM
         char search[32];
         std::snprintf(search, sizeof search, "P%05u", (round * 37) % 14000);
         text += "F " + std::string(search) + "\rS " + AreaName(area).substr(4) + "x\r";
+        *searchReads += "read\tPOOL.DSC\nread\tPOOL.DSC\n";
         break;
       }
       case 2: {
@@ -406,6 +414,7 @@ void WriteNetmail(const Options& options, const Board& board, std::string* scanM
       }
       default:
         text += "S archiver for the sysop\r---\rhelp\r";
+        *searchReads += "read\tPOOL.DSC\n";
         break;
     }
     text += "Thanks\r";
@@ -541,7 +550,8 @@ int main(int argc, char** argv) {
   WriteForeignList(options, poolNames, random);
 
   std::string scanManifest = "read\tTessaron.Cfg\nread\tAREA.DAT\nread\tTessaron.Use\nread\tPOOL.DSC\n";
-  WriteNetmail(options, board, &scanManifest);
+  std::string searchReads;
+  WriteNetmail(options, board, &scanManifest, &searchReads);
   WriteHelp(options);
   WriteConfiguration(options);
 
@@ -549,6 +559,7 @@ int main(int argc, char** argv) {
   WriteWhole(options.folder + "/floor-pool.manifest",
              "read\tTessaron.Cfg\nstat\tFOREIGN/OTHER.LST\nread\tFOREIGN/OTHER.LST\nread\tPOOL.DSC\n");
   WriteWhole(options.folder + "/floor-scan.manifest", scanManifest);
+  WriteWhole(options.folder + "/floor-scan-per-search.manifest", scanManifest + searchReads);
   std::printf("board in %s: %u areas, %zu files, pool %u lines, %u foreign entries, %u requests\n",
               options.folder.c_str(), options.areas, board.files.size(), options.poolLines,
               options.foreignEntries, options.requests);
