@@ -38,11 +38,13 @@ std::string PrepareArgument(std::string_view raw) {
 
 }  // namespace
 
-const KeywordEntry* ReadConfigLine(TextReader& reader, std::string* argument) {
+const KeywordEntry* ReadConfigLine(TextReader& reader, std::string* argument, bool* strayCr) {
   std::string line;
   while (true) {
     argument->clear();
     if (!reader.ReadLine(kConfigLinePiece, &line)) return nullptr;
+    // The reader drops the CR of a CR LF pair; a CR still here ends no line.
+    if (strayCr && line.find('\r') != std::string::npos) *strayCr = true;
     if (const size_t comment = line.find(';'); comment != std::string::npos) line.resize(comment);
     if (line.empty() || line[0] == '\n') continue;
 
@@ -87,8 +89,10 @@ void SetNumberValue(std::string_view argument, int16_t* field, std::string_view 
   }
   if (value < INT16_MIN || value > INT16_MAX) {
     const long held = value < INT16_MIN ? INT16_MIN : INT16_MAX;
-    Console("Value %s of %.*s out of range, %ld used\n", text.c_str(),
-            static_cast<int>(keyword.size()), keyword.data(), held);
+    // A 16-bit field cannot hold it; the nearest value that fits is the one a
+    // sysop writing 99999 days or files most likely meant.
+    Console("%.*s %s is out of range, %ld used\n", static_cast<int>(keyword.size()), keyword.data(),
+            text.c_str(), held);
     value = held;
   }
   *field = static_cast<int16_t>(value);
@@ -106,8 +110,17 @@ size_t ReadConfiguration(std::string_view file, SectionTable* table, size_t capa
 
   SectionRecord current;
   std::string argument;
+  bool warnedCr = false;
   while (true) {
-    const KeywordEntry* entry = ReadConfigLine(reader, &argument);
+    bool strayCr = false;
+    const KeywordEntry* entry = ReadConfigLine(reader, &argument, &strayCr);
+    if (strayCr && !warnedCr) {
+      // Lines ended by CR alone run together into one long line; without a
+      // word about it the sysop would only see settings silently missing.
+      Console("%s has lines ending in CR alone, read as one line; save it with CR LF line ends\n",
+              name.c_str());
+      warnedCr = true;
+    }
     if (!entry) {
       if (argument.empty()) break;
       Console("Unknown configuration %s ignored\n", argument.c_str());
@@ -135,6 +148,13 @@ size_t ReadConfiguration(std::string_view file, SectionTable* table, size_t capa
         current.type = static_cast<char>(UpperCase(static_cast<unsigned char>(entry->keyword[0])));
         break;
     }
+  }
+  if (reader.failed()) {
+    // A read error is no end of the file: a configuration cut short would run
+    // the jobs with settings missing, so it counts as not read.
+    Console("Unable to read %s\n", name.c_str());
+    table->clear();
+    return 0;
   }
   if (table->size() >= capacity) {
     Console("Too many lists\n");

@@ -27,8 +27,11 @@ size_t ReadConfiguration(std::string_view file, SectionTable* table, size_t capa
 
 // Reads the next keyword line. Returns its row and leaves the prepared argument
 // in `argument`; or null with the unknown word in `argument`, or null with an
-// empty `argument` at the end of the file.
-const KeywordEntry* ReadConfigLine(TextReader& reader, std::string* argument);
+// empty `argument` at the end of the file (or a read error: see
+// reader.failed()). `strayCr`, when given, is set when a piece read on the way
+// held a CR that ends no line (a file whose lines end in CR alone).
+const KeywordEntry* ReadConfigLine(TextReader& reader, std::string* argument,
+                                   bool* strayCr = nullptr);
 
 // The handlers: a list appends (silently dropping a 33rd entry), a string
 // replaces; a number is read in decimal or as a symbolic name.

@@ -67,6 +67,7 @@ enum class WriteMode {
   kTruncate,   // create, or empty an existing file
   kAppend,     // create, or append to an existing file
   kExclusive,  // create; fail when the file exists
+  kUpdate,     // open an existing file and write from its start, keeping the rest
 };
 
 class FileSystem {
@@ -93,6 +94,13 @@ class FileSystem {
   virtual bool Remove(std::string_view path) = 0;
   // Renames, replacing an existing target.
   virtual bool Rename(std::string_view from, std::string_view to) = 0;
+  // Renames only when nothing exists under the target name; false otherwise.
+  // This default is not atomic; the real file system makes it so.
+  virtual bool RenameNew(std::string_view from, std::string_view to) {
+    FileStatus status;
+    if (QueryFileStatus(to, &status)) return false;
+    return Rename(from, to);
+  }
   // Copies a file without ever overwriting: the target is created exclusively,
   // contents, modification time and permission bits are copied and the target
   // is flushed to disk. A copy that fails halfway removes its partial target.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 
 #include "platform/clock.h"
@@ -171,6 +172,7 @@ std::unique_ptr<ByteSink> RealFileSystem::OpenForWriting(std::string_view path, 
     case WriteMode::kTruncate: flags |= O_TRUNC; break;
     case WriteMode::kAppend: flags |= O_APPEND; break;
     case WriteMode::kExclusive: flags |= O_EXCL; break;
+    case WriteMode::kUpdate: flags &= ~O_CREAT; break;
   }
   const int fd = open(native.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
@@ -217,26 +219,43 @@ bool RealFileSystem::Rename(std::string_view from, std::string_view to) {
   return rename(MapPath(from).c_str(), MapPath(to).c_str()) == 0;
 }
 
+bool RealFileSystem::RenameNew(std::string_view from, std::string_view to) {
+  const std::string source = MapPath(from);
+  const std::string target = MapPath(to);
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace rename: a hard link fails on an
+  // existing target just the same.
+  if (link(source.c_str(), target.c_str()) != 0) return false;
+  unlink(source.c_str());
+  return true;
+}
+
 int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
-  errno = 0;
   const int in = open(MapPath(from).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
   struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = errno ? errno : EISDIR;
+  int error = fstat(in, &st) != 0 ? errno : 0;
+  if (error == 0 && !S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (error != 0) {
     close(in);
     return error;
   }
   const std::string target = MapPath(to);
-  const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  // Only the read, write and execute bits travel: a set-user-ID bit must not
+  // reappear on a copy that now belongs to whoever runs Tessaron.
+  const mode_t permissions = st.st_mode & 0777;
+  const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
   if (out < 0) {
-    const int error = errno;
+    error = errno;
     close(in);
     return error;
   }
   FdSink sink(out);
   FdSource source(in);
-  int error = 0;
+  errno = 0;
   std::vector<char> buffer(64 * 1024);
   while (true) {
     const long got = source.Read(buffer.data(), buffer.size());
@@ -249,7 +268,7 @@ int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
   }
   if (error == 0) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (futimens(out, times) != 0 || fchmod(out, st.st_mode & 07777) != 0 || !sink.Sync()) {
+    if (futimens(out, times) != 0 || fchmod(out, permissions) != 0 || !sink.Sync()) {
       error = errno ? errno : EIO;
     }
   }

@@ -28,6 +28,7 @@ class RealFileSystem : public FileSystem {
                      std::vector<DirEntry>* entries) override;
   bool Remove(std::string_view path) override;
   bool Rename(std::string_view from, std::string_view to) override;
+  bool RenameNew(std::string_view from, std::string_view to) override;
   int CopyFile(std::string_view from, std::string_view to) override;
 };
 

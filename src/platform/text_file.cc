@@ -55,30 +55,56 @@ bool TextReader::Fill() {
 }
 
 bool TextReader::ReadLine(size_t limit, std::string* piece) {
-  piece->clear();
-  if (!source_ || limit == 0) return false;
-  bool ended = false;
-  while (!ended && piece->size() < limit) {
-    if (pos_ >= cooked_.size() && !Fill()) break;
-    const size_t want = std::min(limit - piece->size(), cooked_.size() - pos_);
-    const char* start = cooked_.data() + pos_;
-    const void* nl = std::memchr(start, '\n', want);
-    const size_t take = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : want;
-    piece->append(start, take);
-    pos_ += take;
-    ended = nl != nullptr;
+  if (!source_ || limit == 0) {
+    piece->clear();
+    return false;
   }
-  if (piece->empty()) return false;
-  const size_t nul = piece->find('\0');
-  if (nul != std::string::npos) {
-    const bool had_end = piece->back() == '\n';
-    piece->resize(nul);
-    if (had_end) piece->push_back('\n');
-  }
+  // A piece whose text is all NUL bytes, without a line end, holds nothing at
+  // all: it is dropped, so that a piece handed out is never empty.
+  do {
+    piece->clear();
+    bool ended = false;
+    while (!ended && piece->size() < limit) {
+      if (pos_ >= cooked_.size() && !Fill()) break;
+      const size_t want = std::min(limit - piece->size(), cooked_.size() - pos_);
+      const char* start = cooked_.data() + pos_;
+      const void* nl = std::memchr(start, '\n', want);
+      const size_t take = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : want;
+      piece->append(start, take);
+      pos_ += take;
+      ended = nl != nullptr;
+    }
+    if (piece->empty()) return false;
+    const size_t nul = piece->find('\0');
+    if (nul != std::string::npos) {
+      const bool had_end = piece->back() == '\n';
+      piece->resize(nul);
+      if (had_end) piece->push_back('\n');
+    }
+  } while (piece->empty());
   return true;
 }
 
-TextWriter::TextWriter(std::unique_ptr<ByteSink> sink) : sink_(std::move(sink)) {}
+TextWriter::TextWriter(std::unique_ptr<ByteSink> sink)
+    : sink_(std::move(sink)), ok_(sink_ != nullptr) {}
+
+TextWriter::TextWriter(TextWriter&& other) noexcept
+    : sink_(std::move(other.sink_)), buffer_(std::move(other.buffer_)), ok_(other.ok_) {
+  other.buffer_.clear();
+  other.ok_ = false;
+}
+
+TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
+  if (this != &other) {
+    if (sink_) Close();
+    sink_ = std::move(other.sink_);
+    buffer_ = std::move(other.buffer_);
+    ok_ = other.ok_;
+    other.buffer_.clear();
+    other.ok_ = false;
+  }
+  return *this;
+}
 
 TextWriter::~TextWriter() {
   if (sink_) Close();

@@ -30,7 +30,8 @@ class TextReader {
   // including the line end ("\n"), but at most `limit` characters (the limit
   // counts the line end, as fgets with a buffer of limit + 1 does). A NUL byte
   // ends the piece's text: what follows it in the piece is dropped, the line end
-  // kept. Returns false at the end of the file or on a read error.
+  // kept; a piece left with no text and no line end is skipped, so a piece is
+  // never empty. Returns false at the end of the file or on a read error.
   bool ReadLine(size_t limit, std::string* piece);
 
   // True when a read error ended the reading early.
@@ -52,8 +53,9 @@ class TextWriter {
  public:
   TextWriter() = default;
   explicit TextWriter(std::unique_ptr<ByteSink> sink);
-  TextWriter(TextWriter&&) = default;
-  TextWriter& operator=(TextWriter&&) = default;
+  TextWriter(TextWriter&& other) noexcept;
+  // Closes the file this writer held first, so its buffered text is not lost.
+  TextWriter& operator=(TextWriter&& other) noexcept;
   ~TextWriter();
 
   bool is_open() const { return sink_ != nullptr; }
@@ -67,7 +69,8 @@ class TextWriter {
   // Flushes and makes the data durable (fsync).
   bool Sync();
   // Flushes and closes. False when any write since the open, or the close,
-  // failed: the file is then not to be trusted.
+  // failed, or when the file was never opened: the file is then not to be
+  // trusted. Closing again gives the same answer.
   bool Close();
 
   bool ok() const { return ok_; }
@@ -75,7 +78,7 @@ class TextWriter {
  private:
   std::unique_ptr<ByteSink> sink_;
   std::string buffer_;
-  bool ok_ = true;
+  bool ok_ = false;  // a writer that never opened a file has written nothing
 };
 
 // Opens a text file for reading through the file system; the reader is not open

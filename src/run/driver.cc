@@ -2,11 +2,19 @@
 
 #include <string>
 
+#include "areas/collect_areas.h"
 #include "config/configuration_reader.h"
+#include "files/catalog_collector.h"
+#include "files/list_filter.h"
+#include "lists/list_writer.h"
+#include "mail/request_scan.h"
+#include "platform/stored_message.h"
 #include "platform/real_file_system.h"
+#include "pool/pool_update.h"
 #include "run/command_line.h"
 #include "run/console.h"
 #include "run/run_log.h"
+#include "run/run_tables.h"
 
 namespace tessaron {
 
@@ -20,6 +28,22 @@ void OpenRunLog(const RunOptions& options, const SectionRecord& global, const Pl
   OpenLog(options.logLevel, path, platform.files, platform.clock);
   Log(1, " ");
   Log(1, "Tessaron 2.6 reading %s", options.configFile.c_str());
+}
+
+// Every List section in file order: select, order and write its list. The one
+// ListTable serves every list in turn.
+void WriteLists(const SectionTable& sections, RunTables& tables, const Platform& platform) {
+  for (size_t i = 1; i < sections.size(); ++i) {
+    const SectionRecord& section = sections[i];
+    if (!section.name) {
+      Console("Name of list missing, skipped.\n");
+      continue;
+    }
+    if (section.type != 'L') continue;
+    Log(2, "Creating list %s", section.name->c_str());
+    const size_t count = FilterList(section, tables.files, tables.list, platform.clock);
+    WriteList(section, tables.list, count, platform);
+  }
 }
 
 void WriteElapsedTime(std::time_t start, const Platform& platform) {
@@ -44,7 +68,13 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   SectionRecord& global = sections.front();
   OpenRunLog(options, global, platform);
 
-  // Pool phase (POOL): goes here.
+  // Pool phase (POOL): every DescScan section that has a name, in order.
+  if (options.pool && HasText(global.DescPool)) {
+    Log(1, "Updating pool %s", global.DescPool->c_str());
+    for (size_t i = 1; i < sections.size(); ++i) {
+      if (sections[i].type == 'D' && sections[i].name) ScanForeignList(sections[i], platform.files);
+    }
+  }
 
   // Without the use-pool switch the pool name is emptied; the text is shared by
   // every section that inherited it, so none of them consults the pool.
@@ -52,11 +82,40 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
 
   int result = kExitOk;
 
-  // Area phase (LIST or SCAN): goes here.
+  // Area phase (LIST or SCAN). The tables live until the end of the run: the
+  // file, list and mail phases work on them.
+  RunTables tables;
+  if (options.list || options.scan) {
+    if (!CreateRunTables(&tables, AreaTable::kCapacity, FileTable::kCapacity,
+                         ListTable::kCapacity)) {
+      Console("Not enough memory for the tables of the run\n");
+      Log(1, "Not enough memory for the tables of the run");
+      WriteElapsedTime(start, platform);
+      CloseLog();
+      FlushConsole();
+      return kExitNoMemory;
+    }
+    if (CollectAreas(sections, tables.areas, platform.files) == 0) result = kExitNoAreas;
+  }
 
-  // File and list phase (LIST, while the result is 0): goes here.
+  // File and list phase (LIST, while the result is 0).
+  if (options.list && result == kExitOk) {
+    const size_t fileCount = CollectFiles(global, tables.areas, tables.files, platform.files);
+    Log(1, "%u files found", static_cast<unsigned>(fileCount));
+    if (fileCount == 0) result = kExitNoFiles;
+    if (result == kExitOk) WriteLists(sections, tables, platform);
+  }
 
-  // Mail phase (SCAN, whatever the result): goes here.
+  // Mail phase (SCAN, whatever the result): every MailScan section with a name.
+  if (options.scan) {
+    StoredMessageLibrary library(platform.files);
+    for (size_t i = 1; i < sections.size(); ++i) {
+      const SectionRecord& section = sections[i];
+      if (section.type == 'M' && section.name) {
+        ScanMailSection(section, tables.areas, platform, library);
+      }
+    }
+  }
 
   WriteElapsedTime(start, platform);
   CloseLog();

@@ -8,7 +8,8 @@ namespace tessaron {
 
 bool MatchMask(std::string_view name, std::string_view mask) {
   const size_t star = mask.find('*');
-  if (star == std::string_view::npos) return EqualText(name, mask);
+  // An empty mask matches every name, like one that begins with "*".
+  if (star == std::string_view::npos && !mask.empty()) return EqualText(name, mask);
   return BeginsWith(name, mask.substr(0, star));
 }
 
@@ -44,8 +45,13 @@ void ParseAddress(std::string_view text, int* zone, int* net, int* node, int* po
 
 std::string ReplaceExtension(std::string_view fileName, std::string_view extension) {
   std::string result(fileName);
+  // Only a dot of the file name itself counts: a dot in a directory name (as in
+  // /srv/bbs.d/POOL) must not turn the backup into a file outside the directory.
+  const size_t separator = result.find_last_of("\\/");
   const size_t dot = result.rfind('.');
-  if (dot != std::string::npos && result.size() - dot - 1 <= 3) result.resize(dot);
+  const bool inName =
+      dot != std::string::npos && (separator == std::string::npos || dot > separator);
+  if (inName && result.size() - dot - 1 <= 3) result.resize(dot);
   result += '.';
   result.append(extension);
   return result;

@@ -22,8 +22,9 @@ std::string_view NumberBefore(std::string_view text, char separator, int* number
 // (zone and net); node is always set and point is 0 without a ".".
 void ParseAddress(std::string_view text, int* zone, int* net, int* node, int* point);
 
-// The file name with its extension replaced or added: the last "." is cut when
-// at most three characters follow it, then "." and `extension` are appended.
+// The file name with its extension replaced or added: the last "." of the
+// name's last component (after the last backslash or "/") is cut when at most three
+// characters follow it, then "." and `extension` are appended.
 std::string ReplaceExtension(std::string_view fileName, std::string_view extension);
 
 // Position of the first character that is neither a blank nor a tab (or the end).

@@ -1,0 +1,28 @@
+#include "areas/catalog_path.h"
+
+#include "areas/disk_redir.h"
+#include "run/run_log.h"
+
+namespace tessaron {
+
+namespace {
+
+constexpr const char* kDefaultCatalog = "files.bbs";
+
+char SeparatorOf(const std::string& path) {
+  const bool backslash = path.find('\\') != std::string::npos;
+  const bool slash = path.find('/') != std::string::npos;
+  return backslash && !slash ? '\\' : '/';
+}
+
+}  // namespace
+
+void SetCatalogPath(const SectionRecord& section, AreaRecord& record) {
+  std::string& path = record.downloadPath;
+  if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += SeparatorOf(path);
+  if (record.catalogPath.empty()) record.catalogPath = path + kDefaultCatalog;
+  record.catalogPath = ApplyDiskRedir(section.DiskRedir, record.catalogPath);
+  Log(4, "File catalog is %s", record.catalogPath.c_str());
+}
+
+}  // namespace tessaron

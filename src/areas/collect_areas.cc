@@ -1,0 +1,19 @@
+#include "areas/collect_areas.h"
+
+#include "areas/area_file.h"
+#include "areas/area_list.h"
+#include "run/run_log.h"
+
+namespace tessaron {
+
+size_t CollectAreas(const SectionTable& sections, AreaTable& table, FileSystem& files) {
+  size_t count = ReadAreaFile(sections.front(), table, files);
+  for (size_t i = 1; i < sections.size(); ++i) {
+    const SectionRecord& section = sections[i];
+    if (section.type == 'A' && section.name) count = ScanAreaList(section, table, files);
+  }
+  Log(1, "%u fileareas found", static_cast<unsigned>(count));
+  return count;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,326 @@
+#include "config/configuration_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/real_file_system.h"
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using std::string_literals::operator""s;
+using testing_support::CrLf;
+using testing_support::TempDir;
+
+struct ReadResult {
+  size_t count = 0;
+  std::string console;
+  SectionTable sections;
+};
+
+ReadResult ReadBytes(FileSystem& files, const TempDir& dir, const std::string& bytes) {
+  dir.Write("Tessaron.Cfg", bytes);
+  ReadResult result;
+  testing::internal::CaptureStdout();
+  result.count = ReadConfiguration(dir.Path("Tessaron.Cfg"), &result.sections, 128, files);
+  result.console = testing::internal::GetCapturedStdout();
+  return result;
+}
+
+class ConfigurationReaderTest : public testing::Test {
+ protected:
+  ReadResult Read(const std::string& bytes) { return ReadBytes(files_, dir_, bytes); }
+
+  TempDir dir_;
+  RealFileSystem files_;
+};
+
+TEST_F(ConfigurationReaderTest, NamedSectionsInheritAndShareTheGlobalSettings) {
+  const ReadResult r = Read(CrLf({
+      "DescPool POOL.TXT",
+      "MaxLevel 5",
+      "AreaMask A*",
+      "AreaMask B*",
+      "FileLine @global",
+      "List A.LST",
+      "List B.LST",
+      "MaxLevel 8",
+      "DescPool OWN.TXT",
+      "AreaMask C*",
+      "FileMask *.ZIP",
+      "FileLine @own",
+  }));
+  ASSERT_EQ(r.count, 3u);
+  ASSERT_EQ(r.sections.size(), 3u);
+  EXPECT_EQ(r.console, "");
+  const SectionRecord& global = r.sections[0];
+  const SectionRecord& a = r.sections[1];
+  const SectionRecord& b = r.sections[2];
+  EXPECT_EQ(global.type, 0);
+  EXPECT_FALSE(global.name);
+  EXPECT_EQ(a.type, 'L');
+  EXPECT_EQ(TextOf(a.name), "A.LST");
+  EXPECT_EQ(TextOf(b.name), "B.LST");
+  EXPECT_EQ(a.MaxLevel, 5);
+  EXPECT_EQ(b.MaxLevel, 8);
+  EXPECT_EQ(global.AreaMask, (TextList{"A*", "B*"}));
+  EXPECT_EQ(b.AreaMask, (TextList{"A*", "B*", "C*"}));
+  // A global keyword after the first section keyword belongs to that section.
+  EXPECT_TRUE(global.FileMask.empty());
+  EXPECT_TRUE(a.FileMask.empty());
+  EXPECT_EQ(b.FileMask, TextList{"*.ZIP"});
+  // A global template comes first in every section, so it is the one used.
+  EXPECT_EQ(*FirstTemplate(b), "@global");
+  EXPECT_EQ(b.lineTemplates.size(), 2u);
+
+  // Emptying the global pool name empties it for every section that inherited
+  // it, but not for one that named its own.
+  global.DescPool->clear();
+  EXPECT_EQ(TextOf(a.DescPool), "");
+  EXPECT_EQ(TextOf(b.DescPool), "OWN.TXT");
+}
+
+TEST_F(ConfigurationReaderTest, ListsHoldThirtyTwoEntriesCountingInheritedOnes) {
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "IgnoreFile G" + std::to_string(i) + "\r\n";
+  text += "List A.LST\r\n";
+  for (int i = 1; i <= 5; ++i) text += "IgnoreFile S" + std::to_string(i) + "\r\n";
+  text += "List B.LST\r\n";
+  for (int i = 1; i <= 40; ++i) text += "AreaHeader H" + std::to_string(i) + "\r\n";
+  const ReadResult r = Read(text);
+  ASSERT_EQ(r.count, 3u);
+  EXPECT_EQ(r.console, "");  // dropped silently
+  EXPECT_EQ(r.sections[0].IgnoreFile.size(), 30u);
+  ASSERT_EQ(r.sections[1].IgnoreFile.size(), 32u);
+  EXPECT_EQ(r.sections[1].IgnoreFile[29], "G30");
+  EXPECT_EQ(r.sections[1].IgnoreFile[31], "S2");
+  EXPECT_EQ(r.sections[2].IgnoreFile.size(), 30u);
+  ASSERT_EQ(r.sections[2].AreaHeader.size(), 32u);
+  EXPECT_EQ(r.sections[2].AreaHeader.back(), "H32");
+}
+
+TEST_F(ConfigurationReaderTest, PreparesArguments) {
+  struct Case {
+    std::string line;
+    std::string stored;
+  };
+  const std::vector<Case> cases = {
+      {"LazySysop C:\\BBS\\AREA.DAT ; the area file", "C:\\BBS\\AREA.DAT"},
+      {"LazySysop no; description", "no"},
+      {"LazySysop ;", ""},
+      {"LazySysop", ""},
+      {"  \tLazySysop   indented", "indented"},
+      {"LAZYSYSOP trailing ", "trailing"},
+      {"lazysysop trailing \t \t\v\f", "trailing"},
+      {"LazySysop   a  b  ", "a  b"},
+      {"LazySysop a\tb", "a       b"},
+      {"LazySysop abcdefgh\tc", "abcdefgh        c"},
+      {"LazySysop \t  ab\tc", "ab      c"},  // tab stops count from the argument's start
+      {"LazySysop\tx", "x"},
+      {"LazySysop  \xE4\xF6\xFC \xA0", "\xE4\xF6\xFC \xA0"},  // bytes above 127 are no white space
+      {"LazySysop " + std::string(1500, 'z'), std::string(1023, 'z')},
+      {"LazySysop " + std::string(1020, 'z') + "\tq", std::string(1020, 'z') + "   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 60));
+    const ReadResult r = Read(c.line + "\r\n");
+    ASSERT_EQ(r.count, 1u);
+    EXPECT_EQ(r.console, "");
+    ASSERT_TRUE(r.sections[0].LazySysop);
+    EXPECT_EQ(*r.sections[0].LazySysop, c.stored);
+  }
+}
+
+TEST_F(ConfigurationReaderTest, SkipsEmptyBlankAndCommentLines) {
+  const ReadResult r = Read(CrLf({"", "   ", "\t \t", "; a comment", "  ;AreaDat X", "AreaDat Y"}));
+  ASSERT_EQ(r.count, 1u);
+  EXPECT_EQ(r.console, "");
+  EXPECT_EQ(TextOf(r.sections[0].AreaDat), "Y");
+}
+
+TEST_F(ConfigurationReaderTest, ReadsNumbersAndSymbolicNames) {
+  struct Case {
+    std::string line;
+    int16_t stored;
+  };
+  const std::vector<Case> cases = {
+      {"MaxLevel SYSOP", 10},
+      {"MaxLevel sysop", 10},
+      {"MaxLevel 10", 10},
+      {"MaxLevel TWIT", -1},
+      {"MaxLevel 0", 0},
+      {"MaxLevel nonsense", 0},
+      {"MaxLevel", 0},
+      {"MaxLevel SYS", 0},
+      {"MaxLevel -3", -3},
+      {"SortList FILENAME", 2},
+      {"SortList 3rd", 3},
+      {"SortList Hidden", 11},
+      {"MaxLevel AreaFileDate", 6},
+      {"MaxLevel sysop ; x", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ReadResult r = Read(c.line + "\r\n");
+    ASSERT_EQ(r.count, 1u);
+    EXPECT_EQ(r.console, "");
+    const SectionRecord& global = r.sections[0];
+    EXPECT_EQ(c.line[0] == 'M' ? global.MaxLevel : global.SortList, c.stored);
+  }
+  EXPECT_EQ(Read("").sections[0].MaxLevel, 11);  // the default
+}
+
+TEST_F(ConfigurationReaderTest, NumbersBeyondSixteenBitsAreHeldWithAMessage) {
+  const ReadResult r =
+      Read(CrLf({"MaxDays 70000", "maxfiles -99999", "MaxWrtDays 99999999999999"}));
+  ASSERT_EQ(r.count, 1u);
+  EXPECT_EQ(r.sections[0].MaxDays, 32767);
+  EXPECT_EQ(r.sections[0].MaxFiles, -32768);
+  EXPECT_EQ(r.sections[0].MaxWrtDays, 32767);
+  EXPECT_EQ(r.console,
+            "MaxDays 70000 is out of range, 32767 used\n"
+            "MaxFiles -99999 is out of range, -32768 used\n"
+            "MaxWrtDays 99999999999999 is out of range, 32767 used\n");
+}
+
+TEST_F(ConfigurationReaderTest, ReportsUnknownKeywordsAndGoesOn) {
+  const ReadResult r = Read(CrLf({"AreaDatX C:\\AREA.DAT", "AreaDat C:\\AREA.DAT", "Colour red"}));
+  ASSERT_EQ(r.count, 1u);
+  EXPECT_EQ(r.console,
+            "Unknown configuration AreaDatX ignored\n"
+            "Unknown configuration Colour ignored\n");
+  EXPECT_EQ(TextOf(r.sections[0].AreaDat), "C:\\AREA.DAT");
+}
+
+TEST_F(ConfigurationReaderTest, SectionKeywordsInAnyCase) {
+  const ReadResult r = Read(
+      CrLf({"list A.LST", "LIST B.LST", "AreaScan", "descscan FILES.TXT", "MAILSCAN NETMAIL"}));
+  ASSERT_EQ(r.count, 6u);
+  std::string types;
+  for (const SectionRecord& section : r.sections) types += section.type ? section.type : '0';
+  EXPECT_EQ(types, "0LLADM");
+  // A section keyword without an argument names its section with an empty text.
+  ASSERT_TRUE(r.sections[3].name);
+  EXPECT_EQ(*r.sections[3].name, "");
+  EXPECT_EQ(TextOf(r.sections[5].name), "NETMAIL");
+}
+
+TEST_F(ConfigurationReaderTest, HoldsAtMost127NamedSections) {
+  std::string text = "AreaDat AREA.DAT\r\n";
+  for (int i = 1; i <= 127; ++i) text += "List L" + std::to_string(i) + ".LST\r\n";
+  ReadResult r = Read(text);
+  EXPECT_EQ(r.count, 128u);
+  EXPECT_EQ(r.console, "");
+  EXPECT_EQ(TextOf(r.sections[127].name), "L127.LST");
+
+  r = Read(text + "List L128.LST\r\n");
+  EXPECT_EQ(r.count, 0u);
+  EXPECT_EQ(r.console, "Too many lists\n");
+
+  r = Read(text + "List L128.LST\r\nList L129.LST\r\n");
+  EXPECT_EQ(r.count, 0u);
+  EXPECT_EQ(r.console, "Too many lists\n");
+}
+
+TEST_F(ConfigurationReaderTest, ALongLineIsReadInPiecesOfTheirOwn) {
+  // 3000 characters: the second piece begins with a keyword of its own.
+  const std::string line =
+      "ListHeader " + std::string(2035, 'a') + "FileMask " + std::string(945, 'b');
+  ASSERT_EQ(line.size(), 3000u);
+  const ReadResult r = Read(line + "\r\nAreaDat X\r\n");
+  ASSERT_EQ(r.count, 1u);
+  EXPECT_EQ(r.console, "");
+  EXPECT_EQ(r.sections[0].ListHeader, TextList{std::string(1023, 'a')});
+  EXPECT_EQ(r.sections[0].FileMask, TextList{std::string(945, 'b')});
+  EXPECT_EQ(TextOf(r.sections[0].AreaDat), "X");
+
+  // Without a keyword at its start, the second piece is reported, cut to 1023.
+  const ReadResult other = Read("ListHeader " + std::string(2989, 'c') + "\r\n");
+  EXPECT_EQ(other.console, "Unknown configuration " + std::string(954, 'c') + " ignored\n");
+}
+
+TEST_F(ConfigurationReaderTest, OddBytesAndLineEnds) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string areaDat, logFile;
+  };
+  const std::vector<Case> cases = {
+      {"LF only", "AreaDat a\nLogFile b\n", "a", "b"},
+      {"no final line end", "AreaDat a\r\nLogFile b", "a", "b"},
+      {"NUL ends a line's text", "AreaDat a\0junk\r\nLogFile b\r\n"s, "a", "b"},
+      {"NUL at a line's start", "\0AreaDat x\r\nLogFile b\r\n"s, "", "b"},
+      {"Ctrl-Z at the end", "AreaDat a\r\nLogFile b\r\n\x1A", "a", "b"},
+      {"bytes above 127", "AreaDat \xC4REA.DAT\r\nLogFile \xFF\r\n", "\xC4REA.DAT", "\xFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult r = Read(c.bytes);
+    ASSERT_EQ(r.count, 1u);
+    EXPECT_EQ(r.console, "");
+    EXPECT_EQ(TextOf(r.sections[0].AreaDat), c.areaDat);
+    EXPECT_EQ(TextOf(r.sections[0].LogFile), c.logFile);
+  }
+}
+
+TEST_F(ConfigurationReaderTest, LinesEndingInCrAloneAreReadAsOneLineWithAMessage) {
+  const std::string warning = dir_.Path("Tessaron.Cfg") +
+                              " has lines ending in CR alone, read as one line; save it with CR "
+                              "LF line ends\n";
+  ReadResult r = Read("AreaDat a\rLogFile b\rList X\r");
+  ASSERT_EQ(r.count, 1u);
+  EXPECT_EQ(TextOf(r.sections[0].AreaDat), "a\rLogFile b\rList X");
+  EXPECT_FALSE(r.sections[0].LogFile);
+  EXPECT_EQ(r.console, warning);
+
+  // Beginning with a comment, such a file is one comment: nothing is read.
+  r = Read("; my board\rAreaDat a\rLogFile b\r");
+  ASSERT_EQ(r.count, 1u);
+  EXPECT_FALSE(r.sections[0].AreaDat);
+  EXPECT_EQ(r.console, warning);
+}
+
+TEST_F(ConfigurationReaderTest, MissingFileIsNotRead) {
+  SectionTable sections;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ReadConfiguration(dir_.Path("NONE.CFG"), &sections, 128, files_), 0u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Unable to open " + dir_.Path("NONE.CFG") + "\n");
+  EXPECT_TRUE(sections.empty());
+}
+
+// A file system whose files fail to read after their first line.
+class FailingReads : public RealFileSystem {
+ public:
+  std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override {
+    class Source : public ByteSource {
+     public:
+      explicit Source(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
+      long Read(char* buffer, size_t size) override {
+        if (done_) return -1;
+        done_ = true;
+        return inner_->Read(buffer, std::min<size_t>(size, 18));
+      }
+
+     private:
+      std::unique_ptr<ByteSource> inner_;
+      bool done_ = false;
+    };
+    auto inner = RealFileSystem::OpenForReading(path, denyWriters);
+    return inner ? std::make_unique<Source>(std::move(inner)) : nullptr;
+  }
+};
+
+TEST(ConfigurationReadErrorTest, AFileCutShortByAReadErrorIsNotRead) {
+  TempDir dir;
+  FailingReads files;
+  const ReadResult r = ReadBytes(files, dir, CrLf({"AreaDat AREA.DAT", "LogFile RUN.LOG"}));
+  EXPECT_EQ(r.count, 0u);
+  EXPECT_EQ(r.console, "Unable to read " + dir.Path("Tessaron.Cfg") + "\n");
+}
+
+}  // namespace
+}  // namespace tessaron

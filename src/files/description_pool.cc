@@ -1,0 +1,69 @@
+#include "files/description_pool.h"
+
+#include <algorithm>
+
+#include "platform/text_file.h"
+#include "run/compare.h"
+#include "run/run_log.h"
+
+namespace tessaron {
+
+namespace {
+
+// Pool lines are read in pieces of this many characters at most.
+constexpr size_t kPoolPiece = 2046;
+
+bool IsNoteLine(std::string_view line) {
+  return !line.empty() && (line.front() == ' ' || line.front() == '\t');
+}
+
+}  // namespace
+
+bool DescriptionPool::Load(std::string_view path) {
+  if (path_ && *path_ == path) return opened_;
+  path_ = std::string(path);
+  text_.clear();
+  lines_.clear();
+  inOrder_ = true;
+  TextReader reader = OpenTextFile(files_, path);
+  opened_ = reader.is_open();
+  if (!opened_) return false;
+  ++loads_;
+  // Pieces keep their line end: a lookup compares the line as read, line end
+  // included, so the order of the kept lines must be taken the same way.
+  std::string piece;
+  while (reader.ReadLine(kPoolPiece, &piece)) {
+    if (IsNoteLine(piece)) continue;
+    const int order = lines_.empty() ? 1 : CompareText(piece, LineText(lines_.back()));
+    if (order < 0) inOrder_ = false;
+    if (order <= 0) continue;  // never the first line that fails to sort before a name
+    lines_.push_back({text_.size(), piece.size()});
+    text_ += piece;
+  }
+  return true;
+}
+
+bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view name,
+                std::string* description) {
+  if (path.empty()) return false;
+  if (!pool.Load(path)) {
+    Log(5, "Failed to open pool %s", std::string(path).c_str());
+    return false;
+  }
+  const size_t n = name.size();
+  const auto& lines = pool.lines_;
+  const auto found = std::partition_point(lines.begin(), lines.end(), [&](const auto& line) {
+    return CompareTextPrefix(pool.LineText(line), name, n) < 0;
+  });
+  if (found == lines.end()) return false;
+  std::string_view line = pool.LineText(*found);
+  if (CompareTextPrefix(line, name, n) > 0) return false;
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  const size_t separator = line.find_first_of(" \t");
+  if (separator == std::string_view::npos) return false;
+  description->assign(line.substr(separator));
+  Log(5, "Found description for %s in pool", std::string(name).c_str());
+  return true;
+}
+
+}  // namespace tessaron

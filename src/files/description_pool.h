@@ -1,0 +1,76 @@
+// The description pool: a text file of entry lines (a file name, one blank or
+// tab, the description) sorted by name with the shared compare, each followed
+// by note lines that begin with a tab (date and source of the entry).
+//
+// A lookup gives exactly the result of reading the pool from its start: lines
+// are read in pieces of at most 2046 characters, note lines (beginning with a
+// blank or a tab) are never entries, each entry line is compared with the name
+// over the name's length only, the first entry line that sorts after the name
+// ends the search with not found, and the first one that compares equal
+// decides: its text from the first blank or tab on is the description, or,
+// when it holds no blank or tab, the search ends with not found.
+//
+// The pool is read once, by the first lookup that needs it, and every lookup is
+// answered from memory. Reading keeps only the entry lines that sort after every
+// entry line before them (the running maximum): the first line that does not
+// sort before a name is always one of these, and they are in strict order, so
+// a binary search over them finds it, whether the file is in order (then they
+// are all its entry lines, duplicates aside) or not.
+#ifndef TESSARON_FILES_DESCRIPTION_POOL_H_
+#define TESSARON_FILES_DESCRIPTION_POOL_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tessaron {
+
+// The pool of one path, held in memory after the first lookup.
+class DescriptionPool {
+ public:
+  explicit DescriptionPool(FileSystem& files) : files_(files) {}
+
+  // How many times the pool file has been read (tests check it is read once).
+  size_t loads() const { return loads_; }
+  // True when the entry lines of the pool read last were in order.
+  bool entriesInOrder() const { return inOrder_; }
+
+ private:
+  friend bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view name,
+                         std::string* description);
+
+  struct Line {
+    size_t offset;
+    size_t length;
+  };
+
+  // Reads the pool at `path` unless it is the one in memory; false when it
+  // cannot be opened.
+  bool Load(std::string_view path);
+  std::string_view LineText(const Line& line) const {
+    return std::string_view(text_).substr(line.offset, line.length);
+  }
+
+  FileSystem& files_;
+  std::optional<std::string> path_;  // the pool in memory (or that failed to open)
+  bool opened_ = false;
+  bool inOrder_ = true;
+  size_t loads_ = 0;
+  std::string text_;         // the kept entry lines, one after another
+  std::vector<Line> lines_;  // the running maxima, in strictly ascending order
+};
+
+// Looks `name` up in the pool at `path`. An empty path means there is no pool:
+// not found, without a message. On found, `description` holds the text from
+// the blank or tab that follows the name in the entry line, which the
+// description parser skips.
+bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view name,
+                std::string* description);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_FILES_DESCRIPTION_POOL_H_

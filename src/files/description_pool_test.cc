@@ -1,0 +1,254 @@
+#include "files/description_pool.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/real_file_system.h"
+#include "platform/text_file.h"
+#include "run/compare.h"
+#include "support/log_lines.h"
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using testing_support::LogLines;
+using testing_support::CrLf;
+using testing_support::TempDir;
+
+// Counts how often files are opened for reading.
+class CountingFileSystem : public RealFileSystem {
+ public:
+  std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override {
+    ++opens;
+    return RealFileSystem::OpenForReading(path, denyWriters);
+  }
+  int opens = 0;
+};
+
+// The lookup done the plain way: the pool read from its start for every name.
+std::optional<std::string> ReadPoolFromStart(FileSystem& files, const std::string& path,
+                                             std::string_view name) {
+  TextReader reader = OpenTextFile(files, path);
+  std::string line;
+  while (reader.ReadLine(2046, &line)) {
+    if (line[0] == ' ' || line[0] == '\t') continue;
+    const int order = CompareTextPrefix(line, name, name.size());
+    if (order < 0) continue;
+    if (order > 0) return std::nullopt;
+    if (line.back() == '\n') line.pop_back();
+    const size_t blank = line.find_first_of(" \t");
+    if (blank == std::string::npos) return std::nullopt;
+    return line.substr(blank);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Lookup(DescriptionPool& pool, std::string_view path,
+                                  std::string_view name) {
+  std::string description = "untouched";
+  if (!LookupPool(pool, path, name, &description)) return std::nullopt;
+  return description;
+}
+
+class DescriptionPoolTest : public testing::Test {
+ protected:
+  std::string WritePool(std::initializer_list<std::string_view> lines) {
+    dir_.Write("POOL.DAT", CrLf(lines));
+    return dir_.Path("POOL.DAT");
+  }
+  TempDir dir_;
+  CountingFileSystem files_;
+  DescriptionPool pool_{files_};
+};
+
+TEST_F(DescriptionPoolTest, AnswersLikeReadingFromTheStart) {
+  const std::string path = WritePool({
+      "ARC.ZIP\tArchiver",
+      "\t01.02.26 1:2/3",
+      "\tREADME Note lines are never entries",
+      "README.TXT\tText",
+      "README.TXT\tSecond text is never reached",
+      "TOOL.ZIP",
+      "TOOL.ZIP\tA later line with a text",
+      "ZOO.ZIP Zoo archiver",
+  });
+  struct Case {
+    const char* name;
+    std::optional<std::string> description;
+  } cases[] = {
+      {"AAA.ZIP", std::nullopt},  // the first entry sorts after it
+      {"arc.zip", "\tArchiver"},
+      {"README.TXT", "\tText"},
+      {"README", "\tText"},     // compared over the name's length only
+      {"TOOL.ZIP", std::nullopt},  // a line with the name alone ends the search
+      {"ZOO.ZIP", " Zoo archiver"},
+      {"ZZZ", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Lookup(pool_, path, c.name), c.description) << c.name;
+    EXPECT_EQ(ReadPoolFromStart(files_, path, c.name), c.description) << c.name;
+  }
+}
+
+TEST_F(DescriptionPoolTest, ReadsThePoolOnceForManyLookups) {
+  const std::string path = WritePool({"A.ZIP\tOne", "B.ZIP\tTwo"});
+  files_.opens = 0;
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(Lookup(pool_, path, "B.ZIP"), "\tTwo");
+    EXPECT_EQ(Lookup(pool_, path, "C.ZIP"), std::nullopt);
+  }
+  EXPECT_EQ(files_.opens, 1);
+  EXPECT_EQ(pool_.loads(), 1u);
+  EXPECT_TRUE(pool_.entriesInOrder());
+}
+
+TEST_F(DescriptionPoolTest, NoPathMeansNoPoolAndAMissingPoolIsLoggedPerLookup) {
+  LogLines log(5);
+  EXPECT_EQ(Lookup(pool_, "", "A.ZIP"), std::nullopt);
+  const std::string missing = dir_.Path("NOPOOL.DAT");
+  EXPECT_EQ(Lookup(pool_, missing, "A.ZIP"), std::nullopt);
+  EXPECT_EQ(Lookup(pool_, missing, "B.ZIP"), std::nullopt);
+  EXPECT_THAT(log.Lines(), testing::ElementsAre("Failed to open pool " + missing,
+                                                   "Failed to open pool " + missing));
+}
+
+TEST_F(DescriptionPoolTest, LogsTheFind) {
+  const std::string path = WritePool({"A.ZIP\tOne"});
+  LogLines log(5);
+  Lookup(pool_, path, "a.zip");
+  EXPECT_THAT(log.Lines(), testing::ElementsAre("Found description for a.zip in pool"));
+}
+
+TEST_F(DescriptionPoolTest, LongLinesAreReadInPieces) {
+  // The rest of a line longer than 2046 characters is a line of its own.
+  const std::string tail = "TAIL.ZIP\tfrom the middle of a long line";
+  const std::string path = WritePool({"AAA.ZIP\t" + std::string(2046 - 8, 'x') + tail});
+  EXPECT_EQ(Lookup(pool_, path, "AAA.ZIP"), "\t" + std::string(2046 - 8, 'x'));
+  EXPECT_EQ(Lookup(pool_, path, "TAIL.ZIP"), "\tfrom the middle of a long line");
+}
+
+// Random pools over a small alphabet, so that prefixes, case variants, lines
+// holding only a name, note lines and duplicates are frequent.
+std::string RandomName(std::mt19937& random, size_t maxLength) {
+  static const char kLetters[] = "abAB._";
+  std::uniform_int_distribution<size_t> length(0, maxLength);
+  std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+  std::string name;
+  for (size_t n = length(random); n > 0; --n) name += kLetters[letter(random)];
+  return name;
+}
+
+std::vector<std::string> RandomPoolLines(std::mt19937& random, size_t count) {
+  std::vector<std::string> lines;
+  std::uniform_int_distribution<int> kind(0, 9);
+  for (size_t i = 0; i < count; ++i) {
+    const int k = kind(random);
+    std::string name = RandomName(random, 5);
+    if (name.empty()) name = "a";
+    if (k == 0) {
+      lines.push_back("\t" + name + " note");
+    } else if (k == 1) {
+      lines.push_back(name);
+    } else if (k == 2) {
+      lines.push_back(" " + name);
+    } else {
+      lines.push_back(name + (k % 2 ? "\t" : " ") + "desc " + std::to_string(i));
+    }
+  }
+  return lines;
+}
+
+void WriteLines(const TempDir& dir, const std::string& name, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  dir.Write(name, text);
+}
+
+TEST_F(DescriptionPoolTest, RandomPoolsMatchTheSequentialReading) {
+  std::mt19937 random(20261216);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::string> lines = RandomPoolLines(random, 300);
+    const bool sorted = round % 2 == 0;
+    if (sorted) {
+      std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return CompareText(a, b) < 0;
+      });
+    }
+    const std::string name = "POOL" + std::to_string(round) + ".DAT";
+    WriteLines(dir_, name, lines);
+    const std::string path = dir_.Path(name);
+    DescriptionPool pool(files_);
+    int found = 0;
+    for (int i = 0; i < 200; ++i) {
+      const std::string wanted = RandomName(random, 6);
+      const std::optional<std::string> expected = ReadPoolFromStart(files_, path, wanted);
+      ASSERT_EQ(Lookup(pool, path, wanted), expected)
+          << "round " << round << " name '" << wanted << "'";
+      found += expected.has_value();
+    }
+    EXPECT_GT(found, 20) << "round " << round;  // the data must exercise the finds too
+    if (!sorted) {
+      EXPECT_FALSE(pool.entriesInOrder());
+    }
+  }
+}
+
+// A plain build checks the target: a 200,000-line pool (entry and note lines)
+// and 16,000 lookups well within a second. Sanitizers slow everything down many
+// times over, so there a smaller pool only guards against a lookup that rereads.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kPoolEntries = 20000;
+constexpr auto kLookupBudget = std::chrono::seconds(5);
+#else
+constexpr unsigned kPoolEntries = 100000;
+constexpr auto kLookupBudget = std::chrono::seconds(1);
+#endif
+
+// A pool of the size a large board builds, and a full file table of lookups.
+TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolStayFast) {
+  std::mt19937 random(7);
+  std::vector<std::string> names;  // in order by construction: digits sort as numbers
+  std::vector<std::string> lines;
+  for (unsigned i = 0; i < kPoolEntries; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%07u.ZIP", i * 37 + static_cast<unsigned>(random() % 37));
+    names.push_back(name);
+    lines.push_back(names.back() + "\tA description of this file");
+    lines.push_back("\t16.12.26 2:240/1");
+  }
+  WriteLines(dir_, "SORTED.DAT", lines);
+  std::shuffle(lines.begin(), lines.end(), random);
+  WriteLines(dir_, "SHUFFLED.DAT", lines);
+
+  for (const char* file : {"SORTED.DAT", "SHUFFLED.DAT"}) {
+    const std::string path = dir_.Path(file);
+    DescriptionPool pool(files_);
+    const auto start = std::chrono::steady_clock::now();
+    size_t found = 0;
+    for (int i = 0; i < 16000; ++i) {
+      std::string description;
+      found += LookupPool(pool, path, names[(i * 7919u) % names.size()], &description);
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(pool.loads(), 1u);
+    // Every name is in the pool; out of order, the first entry line that does
+    // not sort before a name is mostly another name's, as in a reading from the start.
+    if (std::string_view(file) == "SORTED.DAT") {
+      EXPECT_EQ(found, 16000u);
+    } else {
+      EXPECT_GT(found, 0u);
+    }
+    EXPECT_LT(elapsed, kLookupBudget) << file;
+  }
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,59 @@
+// Fields of a list line: the width of a field is read from the template
+// itself (the code's characters plus the blanks behind it), so a template
+// looks like the column layout it produces. Every formatter appends to the
+// line being built and returns the field's template length L: how many
+// template characters, from the lead character on, the field took up (never
+// less than the code length k).
+//
+// The line and the values are std::string and grow as needed: an expansion
+// longer than the old 8192-byte line or a value longer than the old 1024-byte
+// value room is neither cut nor written past its storage.
+#ifndef TESSARON_LISTS_FIELD_FORMAT_H_
+#define TESSARON_LISTS_FIELD_FORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/section_record.h"
+#include "files/file_entry.h"
+
+namespace tessaron {
+
+enum class FieldMode {
+  kFixed,    // lead "%": the field is as wide as the code and its blank run
+  kNatural,  // lead "^": the value as it is
+};
+
+// A text value, left-aligned, padded or cut to the field (not cut when the
+// template ends with the field).
+size_t FormatTextField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
+                       std::string_view value, std::string& line);
+
+// A 16-bit or 32-bit unsigned number, right-aligned and never cut. Without an
+// underscore after the blank run the last blank stays free as a separator; an
+// underscore there is taken into the field.
+size_t FormatNumberField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
+                         uint16_t value, std::string& line);
+size_t FormatLongField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
+                       uint32_t value, std::string& line);
+
+// The description as a list line shows it: flags prefix ("/bt "), download
+// counter ("[007] ") and the description, LazySysop or two blanks.
+std::string ComposeDescription(const FileEntry& file, const SectionRecord& section);
+
+// Writes `text` over as many lines as needed; continuation lines begin with
+// the blanked left part of the first FileLine template (`firstFileLine`, null
+// when the list has none). With `ipf` the text is escaped first, like every
+// other text of an IPF list, and an escape is never split over two lines.
+size_t WrapDescription(std::string_view tmpl, size_t lead, size_t k, std::string_view text,
+                       const std::string* firstFileLine, std::string& line, bool ipf = false);
+
+// Replaces "&" by "&amp." and ":" by "&colon.", the IPF symbols; the text
+// grows as needed.
+void EscapeIpf(std::string& text);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_LISTS_FIELD_FORMAT_H_

@@ -1,0 +1,149 @@
+#include "lists/list_order.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/packed_date.h"
+
+namespace tessaron {
+namespace {
+
+// A few areas and files made directly, in FileTable order.
+struct Board {
+  std::vector<std::unique_ptr<AreaEntry>> areas;
+  FileTable files;
+
+  AreaEntry* Area(const std::string& name) {
+    areas.push_back(std::make_unique<AreaEntry>());
+    areas.back()->record.name = name;
+    return areas.back().get();
+  }
+  FileEntry* File(AreaEntry* area, const std::string& name, PackedDate date = 0,
+                  uint16_t downloads = 0) {
+    auto file = std::make_unique<FileEntry>();
+    file->area = area;
+    file->name = name;
+    file->writeDate = date;
+    file->downloadCount = downloads;
+    file->size = 1;
+    files.entries.push_back(std::move(file));
+    return files.entries.back().get();
+  }
+  ListTable All() const {
+    ListTable list;
+    for (const auto& file : files.entries) list.entries.push_back(file.get());
+    return list;
+  }
+};
+
+std::vector<std::string> Names(const ListTable& list, size_t n) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < n; ++i) names.push_back(list.entries[i]->name);
+  return names;
+}
+
+std::vector<std::string> Ordered(const Board& board, int sortList, int maxFiles = 0) {
+  SectionRecord section;
+  section.SortList = static_cast<int16_t>(sortList);
+  section.MaxFiles = static_cast<int16_t>(maxFiles);
+  ListTable list = board.All();
+  const size_t n = OrderList(section, list, list.entries.size());
+  EXPECT_EQ(list.entries.size(), n);
+  return Names(list, n);
+}
+
+using Names_ = std::vector<std::string>;
+
+TEST(ListOrder, UnknownOrdersKeepTheFilterOrder) {
+  Board board;
+  AreaEntry* b = board.Area("B");
+  board.File(b, "z.zip");
+  board.File(b, "a.zip");
+  for (const int sortList : {0, 8, -1}) EXPECT_EQ(Ordered(board, sortList), (Names_{"z.zip", "a.zip"}));
+}
+
+TEST(ListOrder, AreaAndNameOrders) {
+  Board board;
+  AreaEntry* utils = board.Area("UTILS");
+  AreaEntry* games = board.Area("games");
+  board.File(utils, "B.ZIP", MakePackedDate(1, 1, 2000));
+  board.File(utils, "a.zip", MakePackedDate(2, 1, 2000));
+  board.File(games, "_first.zip", MakePackedDate(3, 1, 2000));
+  EXPECT_EQ(Ordered(board, kSortFileName), (Names_{"_first.zip", "a.zip", "B.ZIP"}));
+  EXPECT_EQ(Ordered(board, kSortAreaFileName), (Names_{"_first.zip", "a.zip", "B.ZIP"}));
+  EXPECT_EQ(Ordered(board, kSortAreaFileDate), (Names_{"_first.zip", "a.zip", "B.ZIP"}));
+  const Names_ byArea = Ordered(board, kSortArea);
+  EXPECT_EQ(byArea.front(), "_first.zip");
+}
+
+TEST(ListOrder, FileDateIgnoresTheTimeOfDay) {
+  Board board;
+  AreaEntry* area = board.Area("A");
+  FileEntry* early = board.File(area, "zeta.zip", MakePackedDate(5, 3, 1996));
+  FileEntry* late = board.File(area, "alpha.zip", MakePackedDate(5, 3, 1996));
+  early->writeTime = MakePackedTime(8, 0, 0);
+  late->writeTime = MakePackedTime(23, 0, 0);
+  board.File(area, "new.zip", MakePackedDate(6, 3, 1996));
+  board.File(area, "old.zip", MakePackedDate(1, 1, 1980));
+  EXPECT_EQ(Ordered(board, kSortFileDate), (Names_{"new.zip", "alpha.zip", "zeta.zip", "old.zip"}));
+}
+
+TEST(ListOrder, DownloadsHighestFirstThenByName) {
+  Board board;
+  AreaEntry* area = board.Area("A");
+  board.File(area, "b.zip", 0, 5);
+  board.File(area, "c.zip", 0, 12);
+  board.File(area, "a.zip", 0, 5);
+  board.File(area, "d.zip", 0, 65535);
+  EXPECT_EQ(Ordered(board, kSortDownload), (Names_{"d.zip", "c.zip", "a.zip", "b.zip"}));
+}
+
+TEST(ListOrder, DuplicateNamesOnly) {
+  Board board;
+  AreaEntry* one = board.Area("ONE");
+  AreaEntry* two = board.Area("TWO");
+  board.File(one, "FOO.ZIP");
+  board.File(two, "FOO.ARJ");
+  board.File(one, "BAR.ZIP");
+  EXPECT_EQ(Ordered(board, kSortDupeFileName), (Names_{"FOO.ARJ", "FOO.ZIP"}));
+
+  Board twice;
+  AreaEntry* a = twice.Area("A");
+  AreaEntry* b = twice.Area("B");
+  twice.File(a, "foo.zip");
+  twice.File(b, "FOO.ZIP");
+  twice.File(a, "other.zip");
+  EXPECT_EQ(Ordered(twice, kSortDupeFileName).size(), 2u);
+
+  Board distinct;
+  AreaEntry* c = distinct.Area("C");
+  distinct.File(c, "a.zip");
+  distinct.File(c, "b.zip");
+  EXPECT_TRUE(Ordered(distinct, kSortDupeFileName).empty());
+}
+
+TEST(ListOrder, MaxFilesCutsAfterOrdering) {
+  Board board;
+  AreaEntry* area = board.Area("A");
+  for (int i = 0; i < 25; ++i) board.File(area, std::string(1, static_cast<char>('y' - i)) + ".zip");
+  const Names_ first10 = Ordered(board, kSortFileName, 10);
+  ASSERT_EQ(first10.size(), 10u);
+  EXPECT_EQ(first10.front(), "a.zip");
+  EXPECT_EQ(first10.back(), "j.zip");
+  // A negative MaxFiles is no limit.
+  EXPECT_EQ(Ordered(board, kSortFileName, -5).size(), 25u);
+
+  Board dupes;
+  AreaEntry* one = dupes.Area("ONE");
+  AreaEntry* two = dupes.Area("TWO");
+  for (const char* name : {"a.zip", "b.zip", "c.zip"}) {
+    dupes.File(one, name);
+    dupes.File(two, name);
+  }
+  dupes.File(one, "single.zip");
+  EXPECT_EQ(Ordered(dupes, kSortDupeFileName, 3).size(), 3u);
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,165 @@
+#include "lists/list_writer.h"
+
+#include <algorithm>
+
+#include "run/compare.h"
+#include "run/console.h"
+#include "run/run_command.h"
+#include "run/run_log.h"
+
+namespace tessaron {
+
+namespace {
+
+constexpr size_t kIncludePiece = 2047;
+
+// The file name without the append mark.
+std::string_view WithoutAppendMark(std::string_view name) {
+  return !name.empty() && name.front() == '+' ? name.substr(1) : name;
+}
+
+TextWriter OpenListFile(std::string_view builtName, FileSystem& files) {
+  const bool append = !builtName.empty() && builtName.front() == '+';
+  return CreateTextFile(files, WithoutAppendMark(builtName),
+                        append ? WriteMode::kAppend : WriteMode::kTruncate);
+}
+
+// Closes a list file. A failed write or close (a full disk) would leave a
+// truncated list behind without a word, so it is logged.
+void CloseListFile(TextWriter& listFile, std::string_view name) {
+  if (!listFile.is_open()) return;
+  if (!listFile.Close()) {
+    Log(1, "Failed to write %s", std::string(name).c_str());
+  }
+}
+
+void ExpandIncludeFile(TextWriter& listFile, std::string_view includeName, const FileEntry& subject,
+                       const ListContext& context, FileSystem& files) {
+  TextReader include = OpenTextFile(files, includeName);
+  if (!include.is_open()) {
+    Log(1, "Failed to open include file %s", std::string(includeName).c_str());
+    return;
+  }
+  std::string piece;
+  while (include.ReadLine(kIncludePiece, &piece)) {
+    if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+    ExpandTemplate(listFile, subject, piece, context);
+  }
+}
+
+void ExpandLines(TextWriter& listFile, const TextList& lines, const FileEntry& subject,
+                 const ListContext& context) {
+  for (const std::string& line : lines) ExpandTemplate(listFile, subject, line, context);
+}
+
+}  // namespace
+
+bool IpfMode(std::string_view listName) {
+  const size_t dot = listName.rfind('.');
+  return dot != std::string_view::npos && EqualText(listName.substr(dot), ".IPF");
+}
+
+std::string BuildListFileName(const FileEntry& file, std::string_view nameTemplate) {
+  std::string name;
+  for (size_t i = 0; i < nameTemplate.size(); ++i) {
+    if (nameTemplate[i] != '^') {
+      name += nameTemplate[i];
+      continue;
+    }
+    if (++i >= nameTemplate.size()) break;  // a caret at the end gives nothing
+    const AreaRecord& area = file.area->record;
+    switch (nameTemplate[i]) {
+      case 'N': name += area.name; break;
+      case 'P': name += CatalogDirectory(area.catalogPath); break;
+      default: name += nameTemplate[i]; break;
+    }
+  }
+  return name;
+}
+
+ListTotals ComputeListTotals(const ListTable& list, size_t n) {
+  ListTotals totals;
+  n = std::min(n, list.entries.size());
+  totals.totalFiles = static_cast<uint16_t>(n);
+  for (size_t i = 0; i < n; ++i) {
+    totals.totalBytes += list.entries[i]->size;
+    if (i == 0 || list.entries[i]->area != list.entries[i - 1]->area) ++totals.areaRuns;
+  }
+  return totals;
+}
+
+TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const FileEntry& subject,
+                              const ListContext& context, std::string_view listName,
+                              const Platform& platform) {
+  for (const std::string& line : lines) {
+    if (!line.empty() && line.front() == '@') {
+      ExpandIncludeFile(listFile, std::string_view(line).substr(1), subject, context,
+                        platform.files);
+    } else if (!line.empty() && line.front() == '!') {
+      // The command may read, change or replace what was written so far;
+      // writing goes on at the end of whatever it left.
+      CloseListFile(listFile, listName);
+      RunCommand(std::string_view(line).substr(1), platform.commands);
+      listFile = CreateTextFile(platform.files, WithoutAppendMark(listName), WriteMode::kAppend);
+      if (!listFile.is_open()) {
+        Log(1, "Failed to reopen %s", std::string(listName).c_str());
+        return TextWriter();
+      }
+    } else {
+      ExpandTemplate(listFile, subject, line, context);
+    }
+  }
+  return listFile;
+}
+
+void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
+               const Platform& platform) {
+  const std::string_view listName = TextOf(section.name);
+  Console("%s\n", std::string(listName).c_str());
+  const bool ipf = IpfMode(listName);
+  if (ipf) Console("*");
+
+  n = std::min(n, list.entries.size());
+  const ListTotals totals = ComputeListTotals(list, n);
+  Log(3, "List with %u files with %lu bytes in %u areas", static_cast<unsigned>(totals.totalFiles),
+      static_cast<unsigned long>(totals.totalBytes), static_cast<unsigned>(totals.areaRuns));
+  if (n == 0) return;
+
+  const ListContext context{section, totals, platform.clock, ipf};
+  const FileEntry& first = *list.entries[0];
+  const std::string* fileLine = FirstTemplate(section);
+  TextWriter listFile;
+  std::string builtName;  // the name of the current (or last tried) list file
+  for (size_t i = 0; i < n; ++i) {
+    const FileEntry& file = *list.entries[i];
+    if (i == 0 || file.area != list.entries[i - 1]->area) {
+      if (listFile.is_open()) ExpandLines(listFile, section.AreaFooter, *list.entries[i - 1], context);
+      std::string name = BuildListFileName(file, listName);
+      if (i == 0 || !EqualText(name, builtName)) {
+        if (listFile.is_open()) {
+          listFile = WriteTemplateLines(std::move(listFile), section.ListFooter, first, context,
+                                        builtName, platform);
+          CloseListFile(listFile, builtName);
+        }
+        builtName = std::move(name);
+        listFile = OpenListFile(builtName, platform.files);
+        if (listFile.is_open()) {
+          listFile = WriteTemplateLines(std::move(listFile), section.ListHeader, first, context,
+                                        builtName, platform);
+        } else {
+          Log(1, "Failed to open %s for writing", builtName.c_str());
+        }
+      }
+      if (listFile.is_open()) ExpandLines(listFile, section.AreaHeader, file, context);
+    }
+    if (listFile.is_open() && fileLine) ExpandTemplate(listFile, file, *fileLine, context);
+  }
+  if (listFile.is_open()) {
+    ExpandLines(listFile, section.AreaFooter, *list.entries[n - 1], context);
+    listFile = WriteTemplateLines(std::move(listFile), section.ListFooter, first, context,
+                                  builtName, platform);
+    CloseListFile(listFile, builtName);
+  }
+}
+
+}  // namespace tessaron

@@ -1,0 +1,54 @@
+// Turns one template line of a list into output text for one subject file.
+//
+// A code is a lead character ("%" fixed width, "^" natural), any digits and
+// periods (they only count as columns of the field) and a code letter. Values
+// come from the subject file, its area, the list's section and totals, or the
+// clock. Anything else in the template is copied.
+#ifndef TESSARON_LISTS_TEMPLATE_EXPANDER_H_
+#define TESSARON_LISTS_TEMPLATE_EXPANDER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/section_record.h"
+#include "files/file_entry.h"
+#include "platform/clock.h"
+#include "platform/text_file.h"
+
+namespace tessaron {
+
+// The totals of one whole list (also when it is split over several files).
+struct ListTotals {
+  uint16_t areaRuns = 0;    // a run starts at the first file and at every change of area
+  uint32_t totalBytes = 0;  // sum of the sizes
+  uint16_t totalFiles = 0;
+};
+
+// What every expansion of one list shares. `ipf` is the list's IPF mode: it
+// is decided by the list writer once per list and handed along here rather
+// than kept in a process-wide flag.
+struct ListContext {
+  const SectionRecord& section;
+  const ListTotals& totals;
+  Clock& clock;  // current date and time (codes D and E)
+  bool ipf = false;
+};
+
+// The expansion of `tmpl` for `file`, without a line end. A wrapped
+// description (code w) puts "\n" between its lines. The text grows as needed:
+// nothing is cut for length.
+std::string ExpandTemplateLine(const FileEntry& file, std::string_view tmpl,
+                               const ListContext& context);
+
+// Expands the template and writes it with one line end to the list file.
+void ExpandTemplate(TextWriter& listFile, const FileEntry& file, std::string_view tmpl,
+                    const ListContext& context);
+
+// The directory part of a catalog path: up to and including the later of its
+// last backslash and last slash; the whole path when it has neither.
+std::string_view CatalogDirectory(std::string_view catalogPath);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_LISTS_TEMPLATE_EXPANDER_H_

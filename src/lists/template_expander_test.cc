@@ -1,0 +1,289 @@
+#include "lists/template_expander.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "lists/field_format.h"
+#include "platform/packed_date.h"
+
+namespace tessaron {
+namespace {
+
+// 16 December 2026, 10:15:00 UTC (the test main sets TZ=UTC).
+constexpr std::time_t kNow = 1797416100;
+
+struct Sample {
+  AreaEntry area;
+  FileEntry file;
+  SectionRecord section;
+  ListTotals totals{2, 5000, 4};
+  FixedClock clock{kNow};
+  bool ipf = false;
+
+  Sample() {
+    section.type = 'L';
+    area.record.name = "UTILS";
+    area.record.downloadPath = "D:\\FILES\\UTILS\\";
+    area.record.catalogPath = "D:\\FILES\\UTILS\\FILES.BBS";
+    area.record.info = "Utilities";
+    area.record.auxText1 = "aux1";
+    area.record.auxText2 = "aux2";
+    area.record.privilege = 10;
+    area.fileCount = 3;
+    area.byteCount = 1536;
+    file.area = &area;
+    file.name = "ARCHIVE.ZIP";
+    file.size = 1536;
+    file.writeDate = MakePackedDate(31, 12, 1999);
+    file.writeTime = MakePackedTime(23, 58, 10);
+    file.creationDate = MakePackedDate(1, 2, 1995);
+    file.creationTime = MakePackedTime(8, 5, 0);
+    file.description = "A fine archiver";
+  }
+
+  std::string Expand(std::string_view tmpl) {
+    const ListContext context{section, totals, clock, ipf};
+    return ExpandTemplateLine(file, tmpl, context);
+  }
+};
+
+struct TemplateCase {
+  const char* tmpl;
+  const char* expected;
+};
+
+class TemplateTable : public ::testing::TestWithParam<TemplateCase> {};
+
+TEST_P(TemplateTable, ExpandsAsTheLayoutShows) {
+  Sample sample;
+  EXPECT_EQ(sample.Expand(GetParam().tmpl), GetParam().expected) << GetParam().tmpl;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TemplateTable,
+    ::testing::Values(
+        // Text fields: fixed width from the code and its blanks; natural with "^".
+        TemplateCase{"%n", "ARCHIVE.ZIP"}, TemplateCase{"%n    X", "ARCHIVX"},
+        TemplateCase{"^n    X", "ARCHIVE.ZIP    X"},
+        TemplateCase{"%n            |", "ARCHIVE.ZIP   |"},
+        TemplateCase{"%n         |", "ARCHIVE.ZIP|"},  // exactly as wide: the bar follows
+        TemplateCase{"%n    ", "ARCHIVE.ZIP"},       // the field ends the template: not cut
+        TemplateCase{"%3n  |", "ARCHI|"},            // a digit counts as a column
+        TemplateCase{"%1.2n|", "ARCHI|"},            // so do periods
+        TemplateCase{"%n  _x", "ARCH_x"},            // an underscore is plain text here
+        // Numbers: right-aligned, the last blank free; an underscore widens.
+        TemplateCase{"%C", "2"}, TemplateCase{"%c   files", "   4 files"},
+        TemplateCase{"%c   _files", "     4files"}, TemplateCase{"%c__", "  4_"},
+        TemplateCase{"^c   files", "4   files"}, TemplateCase{"%3c|", " 4|"},
+        TemplateCase{"%S", "4"}, TemplateCase{"%T", "2"}, TemplateCase{"%U", "3"},
+        TemplateCase{"%s", "2"}, TemplateCase{"%l", "10"},
+        // Area texts and paths.
+        TemplateCase{"^N ^I ^V ^B ^L", "UTILS Utilities aux1 aux2 Sysop"},
+        TemplateCase{"^P", "D:\\FILES\\UTILS\\"}, TemplateCase{"^Q", "D:\\FILES\\UTILS\\"},
+        TemplateCase{"^p", "D:\\FILES\\UTILS\\ARCHIVE.ZIP"},
+        TemplateCase{"^q", "D:\\FILES\\UTILS\\ARCHIVE.ZIP"},
+        TemplateCase{"^i", "A fine archiver"},
+        // Dates: the file's stored words, the clock for D and E.
+        TemplateCase{"^d ^e ^f ^g", "31.12.99 23:58 01.02.95 08:05"},
+        TemplateCase{"^D ^E", "16.12.26 10:15"},
+        // Not codes: the lead and its digits stay text.
+        TemplateCase{"%%n", "%ARCHIVE.ZIP"}, TemplateCase{"%x", "%x"},
+        TemplateCase{"50%", "50%"}, TemplateCase{"^", "^"}, TemplateCase{"%12", "%12"},
+        TemplateCase{"^^N", "^UTILS"}, TemplateCase{"%t %W", "%t %W"},
+        TemplateCase{"", ""}));
+
+TEST(TemplateExpander, SizesInKilobytes) {
+  Sample sample;
+  for (const auto& [size, expected] :
+       {std::pair{0u, "0"}, {1u, "1"}, {1535u, "1"}, {1536u, "2"}, {4294967295u, "4194304"}}) {
+    sample.file.size = size;
+    EXPECT_EQ(sample.Expand("%s"), expected) << size;
+  }
+}
+
+TEST(TemplateExpander, PrivilegeNamesAndNumbers) {
+  Sample sample;
+  for (const auto& [level, name, number] : {std::tuple{-1, "Twit", "65535"},
+                                            {0, "Disgrace", "0"},
+                                            {9, "Unknown", "9"},
+                                            {12, "Unknown", "12"}}) {
+    sample.area.record.privilege = static_cast<int16_t>(level);
+    EXPECT_EQ(sample.Expand("^L ^l"), std::string(name) + " " + number);
+  }
+}
+
+TEST(TemplateExpander, CatalogDirectoryTakesTheLaterSeparator) {
+  Sample sample;
+  sample.area.record.catalogPath = "FILES.BBS";
+  EXPECT_EQ(sample.Expand("^Q|^q"), "FILES.BBS|FILES.BBSARCHIVE.ZIP");
+  sample.area.record.catalogPath = "/srv/bbs/utils/files.bbs";
+  EXPECT_EQ(sample.Expand("^Q"), "/srv/bbs/utils/");
+  sample.area.record.catalogPath = "D:\\BBS/utils\\files.bbs";
+  EXPECT_EQ(sample.Expand("^Q"), "D:\\BBS/utils\\");
+}
+
+TEST(TemplateExpander, DatePatternsOfTheSection) {
+  Sample sample;
+  sample.section.FormatDate = std::make_shared<std::string>("%Y-%m-%d (%a)");
+  sample.section.FormatTime = std::make_shared<std::string>("%H.%M.%S");
+  EXPECT_EQ(sample.Expand("^d ^e"), "1999-12-31 (Fri) 23.58.10");
+  // A zero date shows as the day before 1 December 1979.
+  sample.file.writeDate = 0;
+  sample.file.writeTime = 0;
+  EXPECT_EQ(sample.Expand("^d"), "1979-11-30 (Fri)");
+  // A result longer than 15 characters is kept whole.
+  sample.section.FormatDate = std::make_shared<std::string>("%A, %d %B %Y");
+  EXPECT_EQ(sample.Expand("^D"), "Wednesday, 16 December 2026");
+  EXPECT_EQ(sample.Expand("%D  |"), "Wedn|");
+}
+
+TEST(TemplateExpander, IpfEscapesCountTowardTheWidth) {
+  Sample sample;
+  sample.ipf = true;
+  sample.file.name = "R&D.ZIP";
+  sample.file.description = "a:b&c";
+  EXPECT_EQ(sample.Expand("%n      |"), "R&amp.D.|");
+  EXPECT_EQ(sample.Expand("^n ^i"), "R&amp.D.ZIP a&colon.b&amp.c");
+  EXPECT_EQ(sample.Expand("^w"), "a&colon.b&amp.c");
+  sample.ipf = false;
+  EXPECT_EQ(sample.Expand("^n ^i ^w"), "R&D.ZIP a:b&c a:b&c");
+}
+
+TEST(TemplateExpander, LongValuesAreNeitherCutNorOverrun) {
+  Sample sample;
+  sample.area.record.downloadPath = std::string(3000, 'p');
+  sample.file.description = std::string(9000, 'x');
+  const std::string line = sample.Expand("^P ^i");
+  EXPECT_EQ(line, std::string(3000, 'p') + " " + std::string(9000, 'x'));
+}
+
+TEST(FieldFormat, ComposeDescription) {
+  struct Case {
+    int16_t addFlags, addCounter;
+    uint16_t flags, count;
+    const char* description;  // null: none
+    const char* lazy;         // null: LazySysop unset
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{0, 0, 0, 0, nullptr, nullptr, "  "},
+           Case{0, 0, 0, 0, nullptr, "No description", "No description"},
+           Case{0, 3, 0, 7, "Text", nullptr, "[007] Text"},
+           Case{0, 3, 0, 1234, "Text", nullptr, "[1234] Text"},
+           Case{0, 0, 0, 5, "Text", nullptr, "[5] Text"},
+           Case{0, -1, 0, 5, "Text", nullptr, "Text"},
+           Case{2, 0, kNoSizeLimit, 0, "Text", nullptr, "/bt Text"},
+           Case{2, 0, 0, 0, "Text", nullptr, "/t Text"},
+           Case{4, 0, 0, 0, "Text", nullptr, "/ Text"},
+           Case{0, 0, kNoTimeLimit, 0, "Text", nullptr, "/t Text"},
+           Case{-1, 0, kNoSizeLimit, 0, "Text", nullptr, "Text"},
+       }) {
+    Sample sample;
+    sample.section.AddFlags = c.addFlags;
+    sample.section.AddCounter = c.addCounter;
+    sample.file.flags = c.flags;
+    sample.file.downloadCount = c.count;
+    sample.file.description =
+        c.description ? std::optional<std::string>(c.description) : std::nullopt;
+    if (c.lazy) sample.section.LazySysop = std::make_shared<std::string>(c.lazy);
+    EXPECT_EQ(ComposeDescription(sample.file, sample.section), c.expected) << c.expected;
+  }
+}
+
+TEST(FieldFormat, EscapeIpf) {
+  std::string text = "a:b&c";
+  EscapeIpf(text);
+  EXPECT_EQ(text, "a&colon.b&amp.c");
+}
+
+// Wrapping: the template is also the list's first FileLine, so the
+// continuation prefix repeats its left part and a bar right of the field.
+struct WrapCase {
+  const char* description;
+  const char* expected;
+};
+
+class WrapTable : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapTable, WrapsInsideTheColumns) {
+  Sample sample;
+  const std::string tmpl = "|%n  %w            |";
+  sample.section.lineTemplates = {tmpl};
+  sample.file.name = "A.Z";
+  sample.file.description = GetParam().description;
+  EXPECT_EQ(sample.Expand(tmpl), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, WrapTable,
+    ::testing::Values(
+        WrapCase{"short", "|A.Z short         |"},
+        WrapCase{"one two threes", "|A.Z one two threes|"},  // exactly w: one line
+        WrapCase{"one two three four five six seven",
+                 "|A.Z one two three |\n|    four five six |\n|    seven         |"},
+        WrapCase{"abcdefghijklmnopqrstu", "|A.Z abcdefghijklmn|\n|    opqrstu       |"},
+        WrapCase{"abc,defghijklmnopq", "|A.Z abc,          |\n|    defghijklmnopq|"},
+        // Bytes above 127 are letters: the word is cut hard, not after them.
+        WrapCase{"ab\xfc\xdf"
+                 "cdefghijklmnop",
+                 "|A.Z ab\xfc\xdf"
+                 "cdefghijkl|\n|    mnop          |"}));
+
+TEST(FieldFormat, WrapWithThePrefixOfAnIndentOf32) {
+  Sample sample;
+  const std::string tmpl = "%n" + std::string(28, ' ') + "| %w";
+  sample.section.lineTemplates = {tmpl};
+  sample.file.name = "FOO.ZIP";
+  sample.file.description =
+      "The quick brown fox jumps over the lazy dog and keeps on running far away into the woods";
+  const std::string prefix = std::string(30, ' ') + "| ";
+  // Width 79 - 32 = 47; a broken line keeps its 47 columns, blanks included.
+  // The line is full at "and" before the blank behind it is seen, so it breaks
+  // at the blank before "and".
+  const std::string first = "The quick brown fox jumps over the lazy dog    ";
+  const std::string second = "and keeps on running far away into the woods";
+  EXPECT_EQ(first.size(), 47u);
+  EXPECT_EQ(sample.Expand(tmpl),
+            "FOO.ZIP" + std::string(23, ' ') + "| " + first + "\n" + prefix + second);
+}
+
+TEST(FieldFormat, WrapPrefixBlanksNaturalCodesToo) {
+  Sample sample;
+  const std::string tmpl = ":p.^n - %w";
+  sample.section.lineTemplates = {tmpl};
+  sample.file.name = "A.Z";
+  sample.file.description = std::string(80, 'x');
+  EXPECT_EQ(sample.Expand(tmpl), ":p.A.Z - " + std::string(71, 'x') + "\n:p.   - " +
+                                     std::string(9, 'x'));
+}
+
+TEST(FieldFormat, WrapWithoutPrefixUsesTheWholeLine) {
+  Sample sample;
+  sample.section.lineTemplates = {"%n %d"};
+  sample.file.description = std::string(100, 'x');
+  EXPECT_EQ(sample.Expand("%w"), std::string(79, 'x') + "\n" + std::string(21, 'x'));
+}
+
+TEST(FieldFormat, WrapAtAnIndentBeyondTheMarginKeepsAMinimumWidth) {
+  Sample sample;
+  const std::string tmpl = std::string(80, ' ') + "%w";
+  sample.section.lineTemplates = {tmpl};
+  sample.file.description = std::string(25, 'x');
+  EXPECT_EQ(sample.Expand(tmpl), std::string(80, ' ') + std::string(10, 'x') + "\n" +
+                                     std::string(80, ' ') + std::string(10, 'x') + "\n" +
+                                     std::string(80, ' ') + std::string(5, 'x'));
+}
+
+TEST(FieldFormat, WrapNeverSplitsAnIpfEscape) {
+  Sample sample;
+  sample.ipf = true;
+  const std::string tmpl = "|%n  %w            |";
+  sample.section.lineTemplates = {tmpl};
+  sample.file.name = "A.Z";
+  sample.file.description = "abcdefghijkl&mn";
+  EXPECT_EQ(sample.Expand(tmpl), "|A.Z abcdefghijkl  |\n|    &amp.mn       |");
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,49 @@
+// The command handlers of the mail robot: help, the two pool searches, the
+// password check, replacing a file's catalog line and moving a file between
+// areas. Each gets the whole command line (command word included, except H),
+// appends its output to the reply, and returns non-zero for success.
+#ifndef TESSARON_MAIL_CATALOG_COMMANDS_H_
+#define TESSARON_MAIL_CATALOG_COMMANDS_H_
+
+#include <string_view>
+
+#include "areas/area_table.h"
+#include "config/section_record.h"
+#include "mail/reply_text.h"
+#include "platform/file_system.h"
+#include "platform/message_base.h"
+
+namespace tessaron {
+
+// H: appends the help file (MailHelp, or "Tessaron.Use").
+int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files);
+
+// F: appends the pool entries whose name begins with the search text.
+int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
+               FileSystem& files);
+
+// S: appends the pool entries that contain the search text anywhere.
+int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
+               FileSystem& files);
+
+// P: checks the password against the MailPasswd entry of the sender's address.
+// The password is never written anywhere.
+int CheckPassword(const SectionRecord& section, std::string_view line, const NetAddress& sender,
+                  ReplyText& reply);
+
+// D: replaces the catalog line of a file in an area's catalog.
+int DescribeFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
+                 ReplyText& reply, FileSystem& files);
+
+// M: moves a file from the directory of one area's catalog to another's and
+// appends its catalog lines to the target catalog.
+int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
+                 ReplyText& reply, FileSystem& files);
+
+// Copies the file without overwriting, then deletes the source; non-zero when
+// both succeeded.
+int CopyAndDelete(std::string_view source, std::string_view target, FileSystem& files);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_MAIL_CATALOG_COMMANDS_H_

@@ -1,0 +1,184 @@
+// The commands that change the board's file areas: replacing a file's catalog
+// line and moving a file between areas. They touch only the catalogs of the
+// named areas, their TMP and BAK siblings, and files in the catalogs'
+// directories.
+#include "mail/catalog_commands.h"
+#include "mail/command_words.h"
+#include "platform/text_file.h"
+#include "run/console.h"
+#include "run/text_helpers.h"
+
+namespace tessaron {
+
+namespace {
+
+constexpr size_t kCatalogPiece = 2047;
+// The move paths are built in rooms of 255 bytes, their NUL included.
+constexpr size_t kMaxMovePath = 254;
+
+// The catalog path with the extension of its file name replaced; only the
+// name part is changed, so the sibling always lies in the catalog's directory.
+std::string SiblingPath(std::string_view catalogPath, std::string_view extension) {
+  const std::string_view directory = DirectoryPart(catalogPath);
+  return std::string(directory) + ReplaceExtension(catalogPath.substr(directory.size()), extension);
+}
+
+// The arguments "word white-space word white-space rest". False when either
+// word is missing or the line ends right after it.
+bool SplitTwoWordsAndRest(std::string_view line, std::string_view* first, std::string_view* second,
+                          std::string_view* rest) {
+  size_t pos = ArgumentStart(line);
+  size_t end = SkipWord(line, pos);
+  if (end == pos || end == line.size()) return false;
+  *first = line.substr(pos, end - pos);
+  pos = SkipWhiteSpace(line, end);
+  end = SkipWord(line, pos);
+  if (end == pos || end == line.size()) return false;
+  *second = line.substr(pos, end - pos);
+  *rest = line.substr(SkipWhiteSpace(line, end));
+  return true;
+}
+
+// A name that stays in its directory: not empty, not "." or "..", and without
+// a drive or directory part.
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+// Reads the catalog piece by piece and hands every piece to `copy` with
+// whether it begins a line (the rest of a long line is never taken for a line
+// of its own). False on a read error.
+template <typename Copy>
+bool ForEachCatalogPiece(TextReader& catalog, Copy copy) {
+  std::string piece;
+  bool lineStart = true;
+  while (catalog.ReadLine(kCatalogPiece, &piece)) {
+    copy(piece, lineStart);
+    lineStart = piece.back() == '\n';
+  }
+  return !catalog.failed();
+}
+
+}  // namespace
+
+int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& areas, ReplyText&,
+                 FileSystem& files) {
+  std::string_view areaName, fileName, description;
+  if (!SplitTwoWordsAndRest(line, &areaName, &fileName, &description)) return 0;
+  const AreaEntry* area = FindArea(areas, areaName);
+  if (!area) return 0;
+  const std::string& catalogPath = area->record.catalogPath;
+
+  TextReader catalog = OpenTextFile(files, catalogPath);
+  if (!catalog.is_open()) {
+    Console("Failed to open %s\n", catalogPath.c_str());
+    return 0;
+  }
+  const std::string temporary = SiblingPath(catalogPath, "TMP");
+  const std::string backup = SiblingPath(temporary, "BAK");
+  // A catalog that itself ends in .TMP or .BAK would be emptied or lost.
+  if (EqualText(temporary, catalogPath) || EqualText(backup, catalogPath)) return 0;
+  TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
+  if (!output.is_open()) {
+    Console("Failed to open %s\n", temporary.c_str());
+    return 0;
+  }
+
+  unsigned replaced = 0;
+  bool replacing = false;  // the rest of a replaced long line is dropped too
+  const bool read = ForEachCatalogPiece(catalog, [&](const std::string& piece, bool lineStart) {
+    if (lineStart) replacing = EqualText(FirstWord(piece), fileName);
+    if (!replacing) {
+      output.Write(piece);
+    } else if (lineStart) {
+      output.Write(fileName);
+      output.Write(" ");
+      output.Write(description);
+      output.Write("\n");
+      ++replaced;
+    }
+  });
+  catalog = TextReader();
+
+  // The catalog is swapped only for a complete, durable temporary file; on any
+  // error the temporary file goes and the catalog stays as it was.
+  const bool complete = read && output.Sync() && output.Close();
+  if (!complete || replaced == 0) {
+    output.Close();
+    files.Remove(temporary);
+    return 0;
+  }
+  files.Remove(backup);  // may not exist
+  if (!files.Rename(catalogPath, backup)) {
+    files.Remove(temporary);
+    return 0;
+  }
+  if (!files.Rename(temporary, catalogPath)) {
+    files.Rename(backup, catalogPath);  // the catalog returns under its name
+    files.Remove(temporary);
+    return 0;
+  }
+  return 1;
+}
+
+int MoveAreaFile(const SectionRecord&, std::string_view line, const AreaTable& areas, ReplyText&,
+                 FileSystem& files) {
+  std::string_view sourceName, fileName, targetName;
+  if (!SplitTwoWordsAndRest(line, &sourceName, &fileName, &targetName)) return 0;
+  if (!IsPlainFileName(fileName) || targetName.empty()) return 0;
+  const AreaEntry* source = FindArea(areas, sourceName);
+  const AreaEntry* target = FindArea(areas, targetName);
+  if (!source || !target) return 0;
+  const std::string& sourceCatalog = source->record.catalogPath;
+  const std::string& targetCatalog = target->record.catalogPath;
+
+  const std::string sourcePath = std::string(DirectoryPart(sourceCatalog)) + std::string(fileName);
+  const std::string targetPath = std::string(DirectoryPart(targetCatalog)) + std::string(fileName);
+  // Paths that would not fit their rooms are refused before anything is touched.
+  if (sourcePath.size() > kMaxMovePath || targetPath.size() > kMaxMovePath) return 0;
+
+  TextWriter output = CreateTextFile(files, targetCatalog, WriteMode::kAppend);
+  if (!output.is_open()) {
+    Console("Failed to open %s\n", targetCatalog.c_str());
+    return 0;
+  }
+  TextReader catalog = OpenTextFile(files, sourceCatalog);
+  if (!catalog.is_open()) {
+    output.Close();
+    Console("Failed to open %s\n", sourceCatalog.c_str());
+    return 0;
+  }
+
+  Console("Moving %s to %s\n", sourcePath.c_str(), targetPath.c_str());
+  if (!CopyAndDelete(sourcePath, targetPath, files)) {
+    Console("Failed to move %s\n", std::string(fileName).c_str());
+    return 0;
+  }
+
+  unsigned appended = 0;
+  bool copying = false;
+  bool lastEnded = true;
+  ForEachCatalogPiece(catalog, [&](const std::string& piece, bool lineStart) {
+    if (lineStart) {
+      copying = EqualText(FirstWord(piece), fileName);
+      if (copying) ++appended;
+    }
+    if (copying) {
+      output.Write(piece);
+      lastEnded = piece.back() == '\n';
+    }
+  });
+  // A last catalog line without a line end still gets one, so that the next
+  // line appended to the target catalog starts a line of its own.
+  if (!lastEnded) output.Write("\n");
+  const bool written = output.Close();
+  return appended > 0 && written ? 1 : 0;
+}
+
+int CopyAndDelete(std::string_view source, std::string_view target, FileSystem& files) {
+  if (files.CopyFile(source, target) != 0) return 0;
+  return files.Remove(source) ? 1 : 0;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "mail/catalog_commands.h"
+#include "platform/real_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using testing_support::CrLf;
+using testing_support::FaultyFileSystem;
+using testing_support::TempDir;
+
+class CatalogEditTest : public ::testing::Test {
+ protected:
+  CatalogEditTest() {
+    AddArea("Uploads", dir.Path("up/files.bbs"));
+    AddArea("Tools", dir.Path("tools/FILES.BBS"));
+    dir.Write("up/files.bbs", kCatalog);
+    dir.Write("up/ARC.ZIP", "archive");
+    dir.MakeDir("tools");
+  }
+  void AddArea(std::string name, std::string catalog) {
+    auto entry = std::make_unique<AreaEntry>();
+    entry->record.name = std::move(name);
+    entry->record.catalogPath = std::move(catalog);
+    areas.entries.push_back(std::move(entry));
+  }
+  int Describe(std::string_view line, FileSystem& fs) {
+    return DescribeFile(section, line, areas, reply, fs);
+  }
+  int Move(std::string_view line) {
+    testing::internal::CaptureStdout();
+    const int result = MoveAreaFile(section, line, areas, reply, files);
+    fflush(stdout);
+    console = testing::internal::GetCapturedStdout();
+    return result;
+  }
+
+  const std::string kCatalog =
+      CrLf({"ARC.ZIP  Old desc", " continuation", "readme.txt Read me", "arc.zip Second"});
+  TempDir dir;
+  RealFileSystem files;
+  SectionRecord section;
+  AreaTable areas;
+  ReplyText reply;
+  std::string console;
+};
+
+TEST_F(CatalogEditTest, DescribeReplacesEveryLineOfTheFileAndKeepsABackup) {
+  dir.Write("up/files.BAK", "older backup");
+  ASSERT_EQ(Describe("D uploads arc.zip  New  text ", files), 1);
+  EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({"arc.zip New  text ", " continuation",
+                                            "readme.txt Read me", "arc.zip New  text "}));
+  EXPECT_EQ(dir.Read("up/files.BAK"), kCatalog);
+  EXPECT_FALSE(dir.Exists("up/files.TMP"));
+  EXPECT_EQ(reply.text(), "");
+}
+
+TEST_F(CatalogEditTest, DescribeArguments) {
+  struct Case {
+    const char* line;
+    int result;
+    const char* firstLine;  // of the catalog afterwards
+  } cases[] = {
+      {"D Uploads ARC.ZIP", 0, "ARC.ZIP  Old desc"},  // ends right after the file name
+      {"D Uploads ARC.ZIP ", 1, "ARC.ZIP "},          // an empty description
+      {"D Uploads", 0, "ARC.ZIP "},
+      {"D", 0, "ARC.ZIP "},
+      {"D Nowhere ARC.ZIP x", 0, "ARC.ZIP "},
+      {"D Uploads MISSING.ZIP x", 0, "ARC.ZIP "},  // the catalog does not list it
+      {"D\tUploads\tARC.ZIP\tTabbed", 1, "ARC.ZIP Tabbed"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("up/files.BAK", "keep");
+    EXPECT_EQ(Describe(c.line, files), c.result) << c.line;
+    const std::string catalog = dir.Read("up/files.bbs");
+    EXPECT_EQ(catalog.substr(0, catalog.find('\r')), c.firstLine) << c.line;
+    EXPECT_FALSE(dir.Exists("up/files.TMP")) << c.line;
+    EXPECT_EQ(dir.Read("up/files.BAK") == "keep", c.result == 0) << c.line;
+  }
+}
+
+TEST_F(CatalogEditTest, DescribeKeepsTheCatalogOnEveryWriteOrSwapFault) {
+  struct Case {
+    const char* name;
+    void (*inject)(FaultyFileSystem&);
+    bool backupRemains;
+  } cases[] = {
+      {"full disk", [](FaultyFileSystem& f) { f.FailWritesAfter("files.TMP", 20); }, false},
+      {"close", [](FaultyFileSystem& f) { f.FailClose("files.TMP"); }, false},
+      {"rename to backup", [](FaultyFileSystem& f) { f.FailRename("files.BAK"); }, false},
+      // Swapping in the new catalog fails: the backup returns under the catalog's name.
+      {"rename into place", [](FaultyFileSystem& f) { f.FailRename("files.TMP"); }, false},
+  };
+  for (const Case& c : cases) {
+    dir.Write("up/files.bbs", kCatalog);
+    FaultyFileSystem faulty(files);
+    c.inject(faulty);
+    EXPECT_EQ(Describe("D Uploads ARC.ZIP New", faulty), 0) << c.name;
+    EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog) << c.name;
+    EXPECT_FALSE(dir.Exists("up/files.TMP")) << c.name;
+    EXPECT_EQ(dir.Exists("up/files.BAK"), c.backupRemains) << c.name;
+  }
+}
+
+TEST_F(CatalogEditTest, DescribeNeverWritesOverACatalogNamedLikeItsSiblings) {
+  AddArea("Odd", dir.Path("odd/files.tmp"));
+  dir.Write("odd/files.tmp", kCatalog);
+  EXPECT_EQ(Describe("D Odd ARC.ZIP New", files), 0);
+  EXPECT_EQ(dir.Read("odd/files.tmp"), kCatalog);
+}
+
+TEST_F(CatalogEditTest, DescribeReportsCatalogsThatCannotBeOpened) {
+  FaultyFileSystem faulty(files);
+  faulty.FailOpen("files.TMP");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Describe("D Uploads ARC.ZIP x", faulty), 0);
+  EXPECT_EQ(Describe("D Tools ARC.ZIP x", files), 0);
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open " + dir.Path("up/files.TMP") +
+                                                        "\nFailed to open " +
+                                                        dir.Path("tools/FILES.BBS") + "\n");
+  EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
+}
+
+TEST_F(CatalogEditTest, MoveTakesTheFileAndAppendsItsLinesToTheTarget) {
+  dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
+  ASSERT_EQ(Move("M uploads arc.zip tools"), 1);
+  EXPECT_EQ(console,
+            "Moving " + dir.Path("up/arc.zip") + " to " + dir.Path("tools/arc.zip") + "\n");
+  EXPECT_FALSE(dir.Exists("up/ARC.ZIP"));
+  EXPECT_EQ(dir.Read("tools/arc.zip"), "archive");
+  EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"),
+            CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"}));
+}
+
+TEST_F(CatalogEditTest, MoveNeverOverwritesAndReportsIt) {
+  dir.Write("tools/ARC.ZIP", "theirs");
+  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
+  EXPECT_EQ(console, "Moving " + dir.Path("up/ARC.ZIP") + " to " + dir.Path("tools/ARC.ZIP") +
+                         "\nFailed to move ARC.ZIP\n");
+  EXPECT_EQ(dir.Read("up/ARC.ZIP"), "archive");
+  EXPECT_EQ(dir.Read("tools/ARC.ZIP"), "theirs");
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), "");
+}
+
+TEST_F(CatalogEditTest, MoveRefusesNamesAndPathsOutsideTheAreas) {
+  AddArea("Deep", dir.Path(std::string(250, 'd') + "/files.bbs"));
+  const char* lines[] = {
+      "M Uploads ARC.ZIP Tools ",  // the blank is part of the target name
+      "M Uploads ARC.ZIP",
+      "M Uploads ARC.ZIP ",
+      "M Uploads ../up/ARC.ZIP Tools",
+      "M Uploads sub\\ARC.ZIP Tools",
+      "M Uploads C:ARC.ZIP Tools",
+      "M Uploads . Tools",
+      "M Uploads .. Tools",
+      "M Nowhere ARC.ZIP Tools",
+      "M Uploads ARC.ZIP Deep",  // the target path would not fit its room
+  };
+  for (const char* line : lines) {
+    EXPECT_EQ(Move(line), 0) << line;
+    EXPECT_EQ(console, "") << line;
+  }
+  EXPECT_EQ(dir.Read("up/ARC.ZIP"), "archive");
+  EXPECT_FALSE(dir.Exists("tools/FILES.BBS"));
+}
+
+TEST_F(CatalogEditTest, AMovedFileThatNoLineNamesFails) {
+  dir.Write("up/NEW.ZIP", "new");
+  EXPECT_EQ(Move("M Uploads NEW.ZIP Tools"), 0);
+  EXPECT_EQ(dir.Read("tools/NEW.ZIP"), "new");  // the file stays moved
+  EXPECT_FALSE(dir.Exists("up/NEW.ZIP"));
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,43 @@
+// Message I/O of the mail robot: reading a request, marking it handled, and
+// writing a reply with its control text, tear line and origin line.
+#ifndef TESSARON_MAIL_REPLY_H_
+#define TESSARON_MAIL_REPLY_H_
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/message_base.h"
+#include "platform/packed_date.h"
+
+namespace tessaron {
+
+// Reads message `number` with its text; fills the header. Nothing (and a
+// console line) when the message cannot be opened or read.
+std::optional<std::string> ReadRequest(MessageArea& area, uint32_t number, MessageHeader* header);
+
+// Sets the received attribute of message `number`; 1 on success, 0 on failure.
+int MarkProcessed(MessageArea& area, uint32_t number);
+
+// Writes a reply: `header` as filled by the scan (the dates are set here),
+// `body` followed by the tail with `originText`. 1 when written, 0 when not.
+int WriteReply(MessageArea& area, MessageHeader header, std::string_view body,
+               std::string_view originText, Clock& clock);
+
+// Stores a calendar time as local packed date and time words.
+void PackStamp(std::time_t time, PackedDate* date, PackedTime* packedTime);
+
+// The control text of a reply: PID and MSGID items, each introduced by 0x01.
+std::string BuildControlText(const NetAddress& origin, std::time_t serial);
+
+// The tail of a reply: the tear line, and the origin line when `originText`
+// is not empty. An origin text longer than kMaxOriginLength is cut to fit.
+constexpr size_t kMaxOriginLength = 218;
+std::string BuildTail(std::string_view originText, const NetAddress& origin);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_MAIL_REPLY_H_

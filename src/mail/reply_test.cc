@@ -1,0 +1,157 @@
+#include "mail/reply.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tessaron {
+namespace {
+
+using namespace std::string_view_literals;
+
+// A message base in memory that records what the robot hands to it.
+struct Recorded {
+  MessageHeader header;
+  std::string text, control;
+  size_t textLength = 0, totalLength = 0, controlLength = 0;
+};
+
+class FakeMessage : public Message {
+ public:
+  FakeMessage(Recorded* stored, bool failRead, bool failWrite)
+      : stored_(stored), failRead_(failRead), failWrite_(failWrite) {}
+  size_t TextLength() override { return stored_->text.size(); }
+  long Read(MessageHeader* header, size_t count, std::string* text) override {
+    if (failRead_) return -1;
+    *header = stored_->header;
+    if (text) *text = stored_->text.substr(0, count);
+    return text ? static_cast<long>(text->size()) : 0;
+  }
+  long Write(const MessageHeader& header, const char* text, size_t textLength, size_t totalLength,
+             size_t controlLength, const char* control) override {
+    if (failWrite_) return -1;
+    stored_->header = header;
+    if (text) stored_->text.assign(text, textLength);
+    if (control) stored_->control.assign(control, controlLength);
+    stored_->textLength = textLength;
+    stored_->totalLength = totalLength;
+    stored_->controlLength = controlLength;
+    return 0;
+  }
+
+ private:
+  Recorded* stored_;
+  bool failRead_, failWrite_;
+};
+
+class FakeArea : public MessageArea {
+ public:
+  uint32_t HighestMessage() override { return messages.empty() ? 0 : messages.rbegin()->first; }
+  std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) override {
+    if (failOpen) return nullptr;
+    if (mode == MessageOpenMode::kCreate)
+      number = HighestMessage() + 1;
+    else if (!messages.count(number))
+      return nullptr;
+    return std::make_unique<FakeMessage>(&messages[number], failRead, failWrite);
+  }
+  std::map<uint32_t, Recorded> messages;
+  bool failOpen = false, failRead = false, failWrite = false;
+};
+
+// 2026-12-16 09:30:04 UTC (the tests run in UTC).
+constexpr std::time_t kNow = 1797413404;
+
+TEST(PackStamp, StoresLocalDateAndTimeWords) {
+  PackedDate date = 0;
+  PackedTime time = 0;
+  PackStamp(kNow, &date, &time);
+  EXPECT_EQ(date, MakePackedDate(16, 12, 2026));
+  EXPECT_EQ(time, MakePackedTime(9, 30, 4));
+}
+
+TEST(WriteReply, WritesControlTextBodyAndTail) {
+  FakeArea area;
+  FixedClock clock(kNow);
+  MessageHeader header;
+  header.attributes = kAttributeLocal;
+  header.origin = {2, 240, 100, 7};
+  header.destination = {2, 240, 5, 0};
+  ASSERT_EQ(WriteReply(area, header, "\r    H\rHelp\r", "My BBS", clock), 1);
+  const Recorded& reply = area.messages.at(1);
+  // The point shows in neither the MSGID nor the origin line.
+  EXPECT_EQ(reply.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c\0"sv);
+  EXPECT_EQ(reply.text, "\r    H\rHelp\r\r---\r * Origin: My BBS (2:240/100)\0"sv);
+  EXPECT_EQ(reply.textLength, reply.text.size());  // the NUL counts
+  EXPECT_EQ(reply.totalLength, reply.text.size());
+  EXPECT_EQ(reply.controlLength, reply.control.size());
+  EXPECT_EQ(reply.header.writtenDate, MakePackedDate(16, 12, 2026));
+  EXPECT_EQ(reply.header.writtenTime, MakePackedTime(9, 30, 4));
+  EXPECT_EQ(reply.header.arrivedDate, reply.header.writtenDate);
+  EXPECT_EQ(reply.header.arrivedTime, reply.header.writtenTime);
+  EXPECT_EQ(reply.header.origin, header.origin);
+}
+
+TEST(WriteReply, ReportsAReplyThatCannotBeWritten) {
+  FakeArea area;
+  FixedClock clock(kNow);
+  area.failOpen = true;
+  EXPECT_EQ(WriteReply(area, MessageHeader{}, "", "", clock), 0);
+  area.failOpen = false;
+  area.failWrite = true;
+  EXPECT_EQ(WriteReply(area, MessageHeader{}, "", "", clock), 0);
+}
+
+TEST(BuildTail, TearLineAloneOrWithOriginCutToFit) {
+  const NetAddress address{2, 240, 100, 3};
+  EXPECT_EQ(BuildTail("", address), "\r---\r");
+  EXPECT_EQ(BuildTail("100%", address), "\r---\r * Origin: 100% (2:240/100)");
+  const std::string longest(218, 'o');
+  EXPECT_EQ(BuildTail(longest, address), "\r---\r * Origin: " + longest + " (2:240/100)");
+  EXPECT_EQ(BuildTail(longest + "CUT", address), BuildTail(longest, address));
+  const NetAddress widest{65535, 65535, 65535, 0};
+  EXPECT_EQ(BuildTail(std::string(400, 'o'), widest).size(), 254u);
+}
+
+TEST(MarkProcessed, SetsTheReceivedBitAndReportsEachFailure) {
+  struct Case {
+    bool failOpen, failRead, failWrite;
+    int result;
+    const char* console;
+  } cases[] = {
+      {false, false, false, 1, ""},
+      {true, false, false, 0, "Open 1.Msg failed\n"},
+      {false, true, false, 0, "Read 1.Msg failed\n"},
+      {false, false, true, 0, "Write 1.Msg failed\n"},
+  };
+  for (const Case& c : cases) {
+    FakeArea area;
+    area.messages[1].header.attributes = 0x0101;
+    area.failOpen = c.failOpen;
+    area.failRead = c.failRead;
+    area.failWrite = c.failWrite;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MarkProcessed(area, 1), c.result);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
+    EXPECT_EQ(area.messages[1].header.attributes, c.result ? 0x0105u : 0x0101u);
+  }
+}
+
+TEST(ReadRequest, ReturnsTheTextOrNothing) {
+  FakeArea area;
+  area.messages[4].header.from = "Joe";
+  area.messages[4].text = "H\r";
+  MessageHeader header;
+  EXPECT_EQ(ReadRequest(area, 4, &header), "H\r");
+  EXPECT_EQ(header.from, "Joe");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ReadRequest(area, 5, &header), std::nullopt);
+  area.failRead = true;
+  EXPECT_EQ(ReadRequest(area, 4, &header), std::nullopt);
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Open 5.Msg failed\nRead 4.Msg failed\n");
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,147 @@
+#include "mail/request_scan.h"
+
+#include "mail/catalog_commands.h"
+#include "mail/command_words.h"
+#include "mail/reply.h"
+#include "mail/reply_text.h"
+#include "run/compare.h"
+#include "run/console.h"
+#include "run/text_helpers.h"
+
+namespace tessaron {
+
+namespace {
+
+constexpr const char* kDefaultRobotName = "Tessaron";
+constexpr uint16_t kDefaultZone = 2;
+
+bool IsRobotName(const SectionRecord& section, std::string_view name) {
+  if (section.MailName.empty()) return EqualText(name, kDefaultRobotName);
+  for (const std::string& entry : section.MailName) {
+    if (EqualText(name, entry)) return true;
+  }
+  return false;
+}
+
+bool IsRobotAddress(const SectionRecord& section, const NetAddress& address) {
+  if (section.MailNode.empty()) return true;
+  for (const std::string& entry : section.MailNode) {
+    int zone = 0, net = 0, node = 0, point = 0;
+    ParseAddress(entry, &zone, &net, &node, &point);
+    if (zone == address.zone && net == address.net && node == address.node &&
+        point == address.point) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Runs one command line (its first character is not white space).
+void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const NetAddress& sender,
+                    std::string_view line, bool* passwordGiven, ReplyText& reply,
+                    FileSystem& files) {
+  const char letter = static_cast<char>(UpperCase(static_cast<unsigned char>(line[0])));
+  // The password that follows a P command word is never repeated in the reply.
+  const std::string_view quoted = letter == 'P' ? FirstWord(line) : line;
+  reply.Append("\r    ");
+  reply.Append(quoted);
+  reply.Append("\r");
+
+  int done = 0;
+  switch (letter) {
+    case 'D':
+    case 'M':
+      if (!*passwordGiven) {
+        reply.Append("Error: Need password\r");
+        return;
+      }
+      done = letter == 'D' ? DescribeFile(section, line, areas, reply, files)
+                           : MoveAreaFile(section, line, areas, reply, files);
+      break;
+    case 'F':
+      done = FindInPool(section, line, reply, files);
+      break;
+    case 'H':
+      done = SendHelp(section, reply, files);
+      break;
+    case 'P':
+      done = CheckPassword(section, line, sender, reply);
+      if (done) *passwordGiven = true;
+      break;
+    case 'S':
+      done = SearchPool(section, line, reply, files);
+      break;
+    default:
+      reply.Append("Error: Command unknown\r");
+      return;
+  }
+  if (!done) reply.Append("Error: Command failed\r");
+}
+
+}  // namespace
+
+bool IsRequest(const SectionRecord& section, const MessageHeader& header) {
+  return IsRobotName(section, header.to) && IsRobotAddress(section, header.destination) &&
+         !(header.attributes & kAttributeReceived) && !IsRobotName(section, header.from);
+}
+
+std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
+                          const NetAddress& sender, std::string_view text, FileSystem& files) {
+  ReplyText reply;
+  bool passwordGiven = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    // Lines end at every CR and LF; a run of them is one cut.
+    pos = text.find_first_not_of("\r\n", pos);
+    if (pos == std::string_view::npos) break;
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end;
+    if (line == "---") break;  // the tear line ends the commands
+    if (IsWhiteSpace(static_cast<unsigned char>(line[0]))) continue;
+    RunCommandLine(section, areas, sender, line, &passwordGiven, reply, files);
+  }
+  return reply.text();
+}
+
+int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
+                    MessageBaseLibrary& library) {
+  const std::string_view name = TextOf(section.name);
+  const bool other = name.starts_with('$');
+  library.OpenLibrary(kDefaultZone);
+  auto area = library.OpenArea(other ? name.substr(1) : name, kAreaOpenExisting,
+                               other ? kAreaTypeOther : kAreaTypeStored);
+  if (!area) {
+    Console("Can't open message area %s!\n", std::string(name).c_str());
+    library.CloseLibrary();
+    return 0;
+  }
+  const std::string_view originText = TextOf(section.MailOrigin);
+  // Every message up to the highest number, which is read anew each time, so
+  // that replies written during the scan are examined too (and passed over).
+  // Gaps in the numbering (deleted messages) are passed over silently; a
+  // message that is there but cannot be opened or read is reported.
+  for (uint32_t number = area->NextMessage(0); number != 0 && number <= area->HighestMessage();
+       number = area->NextMessage(number)) {
+    MessageHeader request;
+    const std::optional<std::string> text = ReadRequest(*area, number, &request);
+    if (!text || !IsRequest(section, request)) continue;
+
+    const std::string body = AnswerRequest(section, areas, request.origin, *text, platform.files);
+    MessageHeader reply;
+    reply.attributes = kAttributeLocal;
+    reply.from = request.to;
+    reply.to = request.from;
+    reply.subject = request.subject;
+    reply.origin = request.destination;
+    reply.destination = request.origin;
+    WriteReply(*area, reply, body, originText, platform.clock);
+    MarkProcessed(*area, number);
+  }
+  area.reset();
+  library.CloseLibrary();
+  return 1;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,33 @@
+// The mail robot's walk through one MailScan section's message area: it finds
+// the requests addressed to the robot, runs their command lines, writes the
+// replies and marks the requests as handled.
+#ifndef TESSARON_MAIL_REQUEST_SCAN_H_
+#define TESSARON_MAIL_REQUEST_SCAN_H_
+
+#include <string_view>
+
+#include "areas/area_table.h"
+#include "config/section_record.h"
+#include "platform/message_base.h"
+#include "platform/platform.h"
+
+namespace tessaron {
+
+// Scans the message area the section names. 1 when the area could be opened,
+// 0 when not.
+int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
+                    MessageBaseLibrary& library);
+
+// The tests that make a message a request: to one of the robot's names, at one
+// of its addresses (when MailNode is set), not received yet, and not from one
+// of the robot's own names (the robot never answers what it could have written
+// itself, so its replies never start a chain of replies).
+bool IsRequest(const SectionRecord& section, const MessageHeader& header);
+
+// Runs the command lines of one request's text and returns the reply body.
+std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
+                          const NetAddress& sender, std::string_view text, FileSystem& files);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_MAIL_REQUEST_SCAN_H_

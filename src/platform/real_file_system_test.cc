@@ -1,0 +1,259 @@
+#include "platform/real_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using testing_support::TempDir;
+
+std::string Backslashed(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
+  std::vector<std::string> names;
+  for (const DirEntry& entry : entries) names.push_back(entry.name);
+  return names;
+}
+
+// 2024-03-05 07:04:10 UTC.
+constexpr std::time_t kMarch5 = 1709622250;
+
+TEST(MapPathTest, TurnsBackslashesIntoSlashes) {
+  TempDir dir;
+  dir.Write("sub/files.bbs", "x");
+  EXPECT_EQ(MapPath(Backslashed(dir.Path("sub/files.bbs"))), dir.Path("sub/files.bbs"));
+}
+
+TEST(MapPathTest, FindsDirectoriesAndFilesIgnoringCase) {
+  TempDir dir;
+  dir.Write("Areas/Utils/files.bbs", "x");
+  EXPECT_EQ(MapPath(dir.Path("AREAS\\utils\\FILES.BBS")), dir.Path("Areas/Utils/files.bbs"));
+  EXPECT_EQ(MapPath(dir.Path("areas/UTILS/")), dir.Path("Areas/Utils/"));
+}
+
+TEST(MapPathTest, ExactSpellingWinsOverAFoldedMatch) {
+  TempDir dir;
+  dir.Write("a/files.bbs", "lower");
+  dir.Write("a/FILES.BBS", "upper");
+  dir.Write("a/Files.Bbs", "mixed");
+  EXPECT_EQ(MapPath(dir.Path("a/files.bbs")), dir.Path("a/files.bbs"));
+  EXPECT_EQ(MapPath(dir.Path("a/Files.Bbs")), dir.Path("a/Files.Bbs"));
+  // No exact spelling: of the folded matches the first in byte order.
+  EXPECT_EQ(MapPath(dir.Path("a/fILES.bbs")), dir.Path("a/FILES.BBS"));
+}
+
+TEST(MapPathTest, MissingPathStaysAsWritten) {
+  TempDir dir;
+  dir.MakeDir("sub");
+  // The directory is found; the new file keeps its spelling.
+  EXPECT_EQ(MapPath(dir.Path("SUB\\New.Txt")), dir.Path("sub/New.Txt"));
+  // Nothing below a missing directory is looked up.
+  EXPECT_EQ(MapPath(dir.Path("NoDir\\Sub\\X.TXT")), dir.Path("NoDir/Sub/X.TXT"));
+}
+
+TEST(RealFileSystemTest, CreatingAFileWhoseFoldedNameExistsWritesTheExistingOne) {
+  TempDir dir;
+  dir.Write("area/files.bbs", "old\r\n");
+  RealFileSystem files;
+  auto sink = files.OpenForWriting(dir.Path("AREA\\FILES.BBS"), WriteMode::kTruncate);
+  ASSERT_TRUE(sink);
+  ASSERT_TRUE(sink->Write("new\r\n", 5));
+  ASSERT_TRUE(sink->Close());
+  EXPECT_EQ(dir.Read("area/files.bbs"), "new\r\n");
+  EXPECT_FALSE(dir.Exists("area/FILES.BBS"));
+  EXPECT_FALSE(dir.Exists("AREA"));
+}
+
+TEST(RealFileSystemTest, OpenDenyingWritersFailsWhileAnotherHoldsAnExclusiveLock) {
+  TempDir dir;
+  dir.Write("AREA.DAT", "data");
+  RealFileSystem files;
+  const int holder = open(dir.Path("AREA.DAT").c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  EXPECT_FALSE(files.OpenForReading(dir.Path("AREA.DAT"), true));
+  EXPECT_TRUE(files.OpenForReading(dir.Path("AREA.DAT"), false));  // plain reading is not locked
+  ASSERT_EQ(flock(holder, LOCK_UN), 0);
+  auto source = files.OpenForReading(dir.Path("area.dat"), true);
+  ASSERT_TRUE(source);
+  char buffer[8];
+  EXPECT_EQ(source->Read(buffer, sizeof buffer), 4);
+  close(holder);
+}
+
+TEST(RealFileSystemTest, OpenForReadingRefusesMissingFilesAndDirectories) {
+  TempDir dir;
+  dir.MakeDir("sub");
+  RealFileSystem files;
+  EXPECT_FALSE(files.OpenForReading(dir.Path("missing.txt"), false));
+  EXPECT_FALSE(files.OpenForReading(dir.Path("sub"), false));
+}
+
+TEST(ScanDirectoryTest, ListsRegularFilesInSharedCompareOrder) {
+  TempDir dir;
+  dir.Write("area/b.zip", "bb");
+  dir.Write("area/A.ZIP", "a");
+  dir.Write("area/_readme", "r");
+  dir.Write("area/.hidden", "h");
+  dir.Write("area/sub/inner.zip", "i");
+  dir.Write("target.zip", "12345");
+  ASSERT_EQ(symlink(dir.Path("target.zip").c_str(), dir.Path("area/link.zip").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Path("gone.zip").c_str(), dir.Path("area/dead.zip").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.Path("area/pipe").c_str(), 0644), 0);
+
+  RealFileSystem files;
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(files.ScanDirectory(Backslashed(dir.Path("AREA\\")), 100, &entries));
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"_readme", "A.ZIP", "b.zip", "link.zip"}));
+  // A symbolic link counts as the file it points to.
+  EXPECT_EQ(entries[3].size, 5u);
+  EXPECT_EQ(entries[3].nameLength, 8u);
+}
+
+TEST(ScanDirectoryTest, CapacityKeepsTheFirstNamesInOrder) {
+  TempDir dir;
+  for (const char* name : {"d.zip", "B.ZIP", "e.zip", "a.zip", "C.ZIP"})
+    dir.Write(std::string("area/") + name, "x");
+  RealFileSystem files;
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(files.ScanDirectory(dir.Path("area"), 3, &entries));
+  EXPECT_EQ(Names(entries), (std::vector<std::string>{"a.zip", "B.ZIP", "C.ZIP"}));
+}
+
+TEST(ScanDirectoryTest, FailsWithoutARegularFile) {
+  TempDir dir;
+  dir.MakeDir("empty");
+  dir.Write("only-hidden/.x", "x");
+  dir.MakeDir("only-dirs/sub");
+  RealFileSystem files;
+  std::vector<DirEntry> entries;
+  for (const char* name : {"empty", "only-hidden", "only-dirs", "missing"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(files.ScanDirectory(dir.Path(name), 100, &entries));
+    EXPECT_TRUE(entries.empty());
+  }
+}
+
+TEST(QueryFileStatusTest, GivesLocalPackedDatesSizeAndAttributes) {
+  TempDir dir;
+  dir.WriteWithTime("UTILS.ZIP", "0123456789", kMarch5);
+  RealFileSystem files;
+  FileStatus status;
+  ASSERT_TRUE(files.QueryFileStatus(dir.Path("utils.zip"), &status));
+  EXPECT_EQ(status.writeDate, MakePackedDate(5, 3, 2024));
+  EXPECT_EQ(status.writeTime, MakePackedTime(7, 4, 10));
+  EXPECT_EQ(status.accessDate, MakePackedDate(5, 3, 2024));
+  EXPECT_EQ(status.size, 10u);
+  EXPECT_EQ(status.attributes, 0x20);
+
+  // Dates are local time: five hours west of UTC the file was written at 02:04.
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  setenv("TZ", "EST5", 1);
+  tzset();
+  const bool found = files.QueryFileStatus(dir.Path("UTILS.ZIP"), &status);
+  setenv("TZ", saved.c_str(), 1);
+  tzset();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(status.writeDate, MakePackedDate(5, 3, 2024));
+  EXPECT_EQ(status.writeTime, MakePackedTime(2, 4, 10));
+
+  // The owner cannot write: read-only.
+  ASSERT_EQ(chmod(dir.Path("UTILS.ZIP").c_str(), 0444), 0);
+  ASSERT_TRUE(files.QueryFileStatus(dir.Path("UTILS.ZIP"), &status));
+  EXPECT_EQ(status.attributes & 0x01, 0x01);
+}
+
+TEST(QueryFileStatusTest, TimesThatCannotBePackedAreZeroAndMissingPathsFail) {
+  TempDir dir;
+  dir.WriteWithTime("OLD.ZIP", "x", 86400 * 365);  // 1971
+  RealFileSystem files;
+  FileStatus status;
+  ASSERT_TRUE(files.QueryFileStatus(dir.Path("OLD.ZIP"), &status));
+  EXPECT_EQ(status.writeDate, 0);
+  EXPECT_EQ(status.writeTime, 0);
+  EXPECT_FALSE(files.QueryFileStatus(dir.Path("NONE.ZIP"), &status));
+  EXPECT_FALSE(files.QueryFileStatus("", &status));
+}
+
+TEST(CopyFileTest, CopiesContentsModificationTimeAndPermissionBits) {
+  TempDir dir;
+  dir.WriteWithTime("from/UTILS.ZIP", std::string(200000, 'u'), kMarch5);
+  dir.MakeDir("to");
+  ASSERT_EQ(chmod(dir.Path("from/UTILS.ZIP").c_str(), 04750), 0);
+  RealFileSystem files;
+  ASSERT_EQ(files.CopyFile(dir.Path("FROM\\utils.zip"), dir.Path("TO\\UTILS.ZIP")), 0);
+  EXPECT_EQ(dir.Read("to/UTILS.ZIP"), dir.Read("from/UTILS.ZIP"));
+  struct stat st;
+  ASSERT_EQ(stat(dir.Path("to/UTILS.ZIP").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, kMarch5);
+  // The permission bits travel; a set-user-ID bit does not.
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+  EXPECT_TRUE(dir.Exists("from/UTILS.ZIP"));
+}
+
+TEST(CopyFileTest, NeverOverwrites) {
+  TempDir dir;
+  dir.Write("a/UTILS.ZIP", "new");
+  dir.Write("b/UTILS.ZIP", "old");
+  dir.Write("c/utils.zip", "old");
+  RealFileSystem files;
+  EXPECT_EQ(files.CopyFile(dir.Path("a/UTILS.ZIP"), dir.Path("b/UTILS.ZIP")), EEXIST);
+  EXPECT_EQ(dir.Read("b/UTILS.ZIP"), "old");
+  // A target that exists in another letter case is the same file.
+  EXPECT_EQ(files.CopyFile(dir.Path("a/UTILS.ZIP"), dir.Path("c/UTILS.ZIP")), EEXIST);
+  EXPECT_EQ(dir.Read("c/utils.zip"), "old");
+  EXPECT_FALSE(dir.Exists("c/UTILS.ZIP"));
+}
+
+TEST(CopyFileTest, MissingSourceFailsWithoutATarget) {
+  TempDir dir;
+  dir.MakeDir("sub");
+  RealFileSystem files;
+  EXPECT_EQ(files.CopyFile(dir.Path("NONE.ZIP"), dir.Path("COPY.ZIP")), ENOENT);
+  EXPECT_EQ(files.CopyFile(dir.Path("sub"), dir.Path("COPY.ZIP")), EISDIR);
+  EXPECT_FALSE(dir.Exists("COPY.ZIP"));
+}
+
+TEST(CopyFileTest, CopyThatFailsHalfwayLeavesNoPartialTarget) {
+  TempDir dir;
+  dir.Write("BIG.ZIP", std::string(100000, 'b'));
+  // A child process whose files cannot grow past 1000 bytes: a full disk.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    RealFileSystem files;
+    _exit(files.CopyFile(dir.Path("BIG.ZIP"), dir.Path("COPY.ZIP")));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+  EXPECT_FALSE(dir.Exists("COPY.ZIP"));
+  EXPECT_TRUE(dir.Exists("BIG.ZIP"));
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,217 @@
+// Stored-message directories as message areas.
+//
+// The area learns its messages from one directory scan when it is opened and
+// keeps track of the messages it adds itself; messages that other programs add
+// while the robot runs are seen by the next run (the robot takes no lock).
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/stored_message.h"
+#include "run/compare.h"
+
+namespace tessaron {
+
+namespace {
+
+// Name of the file a new message is written to before it is renamed to its
+// number; hidden, and without the .msg extension other software looks for.
+constexpr const char* kTemporaryName = ".tessaron-new.tmp";
+
+// Renaming to a number that another program took in the meantime fails; so
+// many higher numbers are tried before the write is given up.
+constexpr uint32_t kCreateAttempts = 64;
+
+// The number of a message file name "<n>.msg" (any letter case, 1 to
+// kMaxMessageNumber); 0 for every other name.
+uint32_t MessageNumberOf(std::string_view name) {
+  const size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot > 5 ||
+      !EqualText(name.substr(dot), ".msg")) {
+    return 0;
+  }
+  uint32_t number = 0;
+  for (size_t i = 0; i < dot; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    number = number * 10 + static_cast<uint32_t>(name[i] - '0');
+  }
+  return number <= kMaxMessageNumber ? number : 0;
+}
+
+// The directory and a name in it, with the separator the directory uses.
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+    const bool dos = path.find('\\') != std::string::npos && path.find('/') == std::string::npos;
+    path += dos ? '\\' : '/';
+  }
+  path.append(name);
+  return path;
+}
+
+// Reads at most `limit` bytes of a file; false when it cannot be read.
+bool ReadFileStart(FileSystem& files, const std::string& path, size_t limit, std::string* bytes) {
+  auto source = files.OpenForReading(path);
+  if (!source) return false;
+  bytes->clear();
+  char buffer[8192];
+  while (bytes->size() < limit) {
+    const long got = source->Read(buffer, std::min(sizeof buffer, limit - bytes->size()));
+    if (got < 0) return false;
+    if (got == 0) break;
+    bytes->append(buffer, static_cast<size_t>(got));
+  }
+  return true;
+}
+
+bool WriteWhole(FileSystem& files, const std::string& path, WriteMode mode,
+                std::string_view bytes) {
+  auto sink = files.OpenForWriting(path, mode);
+  if (!sink) return false;
+  const bool written = sink->Write(bytes.data(), bytes.size()) && sink->Sync();
+  return sink->Close() && written;
+}
+
+class StoredArea;
+
+class StoredMessage : public Message {
+ public:
+  StoredMessage(StoredArea& area, MessageOpenMode mode, std::string path)
+      : area_(area), mode_(mode), path_(std::move(path)) {}
+
+  // Reads and decodes an existing message; false when the file cannot be read.
+  bool Load(FileSystem& files, uint16_t defaultZone) {
+    std::string bytes;
+    // One byte more than the longest text shows a text that is too long.
+    if (!ReadFileStart(files, path_, kStoredHeaderSize + kMaxTextLength + 1, &bytes)) return false;
+    decoded_ = DecodeStoredMessage(bytes, defaultZone, &header_, &text_);
+    if (decoded_) rawHeader_ = bytes.substr(0, kStoredHeaderSize);
+    return true;
+  }
+
+  size_t TextLength() override { return decoded_ ? text_.size() : 0; }
+
+  long Read(MessageHeader* header, size_t count, std::string* text) override {
+    if (!decoded_ || mode_ == MessageOpenMode::kCreate) return -1;
+    *header = header_;
+    if (!text) return 0;
+    text->assign(text_, 0, std::min(count, text_.size()));
+    return static_cast<long>(text->size());
+  }
+
+  long Write(const MessageHeader& header, const char* text, size_t textLength, size_t totalLength,
+             size_t controlLength, const char* control) override;
+
+ private:
+  StoredArea& area_;
+  MessageOpenMode mode_;
+  std::string path_;
+  bool decoded_ = false;
+  MessageHeader header_;
+  std::string text_;
+  std::string rawHeader_;
+};
+
+class StoredArea : public MessageArea {
+ public:
+  StoredArea(FileSystem& files, std::string directory, uint16_t defaultZone)
+      : files_(files), directory_(std::move(directory)), defaultZone_(defaultZone) {}
+
+  // Learns the messages of the directory; false when it is not a directory.
+  bool Scan() {
+    FileStatus status;
+    if (!files_.QueryFileStatus(directory_, &status) || !(status.attributes & 0x10)) return false;
+    std::vector<DirEntry> entries;
+    files_.ScanDirectory(directory_, SIZE_MAX, &entries);  // false also for an empty directory
+    for (const DirEntry& entry : entries) {
+      const uint32_t number = MessageNumberOf(entry.name);
+      if (number != 0) names_.emplace(number, entry.name);  // the first spelling wins
+    }
+    return true;
+  }
+
+  uint32_t HighestMessage() override { return names_.empty() ? 0 : names_.rbegin()->first; }
+
+  uint32_t NextMessage(uint32_t after) override {
+    const auto next = names_.upper_bound(after);
+    return next == names_.end() ? 0 : next->first;
+  }
+
+  std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) override {
+    if (mode == MessageOpenMode::kCreate) {
+      if (number != 0) return nullptr;  // only new messages are created
+      return std::make_unique<StoredMessage>(*this, mode, std::string());
+    }
+    const auto found = names_.find(number);
+    if (found == names_.end()) return nullptr;
+    auto message =
+        std::make_unique<StoredMessage>(*this, mode, JoinPath(directory_, found->second));
+    if (!message->Load(files_, defaultZone_)) return nullptr;
+    return message;
+  }
+
+  // Writes a new message under the next free number; false when it fails.
+  bool AddMessage(std::string_view bytes) {
+    const std::string temporary = JoinPath(directory_, kTemporaryName);
+    if (!WriteWhole(files_, temporary, WriteMode::kTruncate, bytes)) {
+      files_.Remove(temporary);
+      return false;
+    }
+    uint32_t number = HighestMessage() + 1;
+    for (uint32_t attempt = 0; attempt < kCreateAttempts && number <= kMaxMessageNumber;
+         ++attempt, ++number) {
+      const std::string name = std::to_string(number) + ".msg";
+      // Never over an existing message, whoever wrote it.
+      if (files_.RenameNew(temporary, JoinPath(directory_, name))) {
+        names_[number] = name;
+        return true;
+      }
+    }
+    files_.Remove(temporary);
+    return false;
+  }
+
+  FileSystem& files() { return files_; }
+
+ private:
+  FileSystem& files_;
+  std::string directory_;
+  uint16_t defaultZone_;
+  std::map<uint32_t, std::string> names_;
+};
+
+long StoredMessage::Write(const MessageHeader& header, const char* text, size_t textLength,
+                          size_t totalLength, size_t controlLength, const char* control) {
+  const bool headerAlone =
+      !text && textLength == 0 && totalLength == 0 && controlLength == 0 && !control;
+  if (mode_ == MessageOpenMode::kCreate) {
+    if (headerAlone) return -1;
+    const std::string_view body = text ? std::string_view(text, strnlen(text, textLength)) : "";
+    const std::string_view items =
+        control ? std::string_view(control, strnlen(control, controlLength)) : "";
+    return area_.AddMessage(EncodeStoredMessage(header, body, items)) ? 0 : -1;
+  }
+  // An existing message: only its header is rewritten, in place, and only the
+  // fields that changed; the text stays untouched.
+  if (mode_ != MessageOpenMode::kReadWrite || !headerAlone || !decoded_) return -1;
+  std::string raw = rawHeader_;
+  PatchStoredHeader(header_, header, &raw);
+  if (!WriteWhole(area_.files(), path_, WriteMode::kUpdate, raw)) return -1;
+  rawHeader_ = std::move(raw);
+  header_ = header;
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<MessageArea> StoredMessageLibrary::OpenArea(std::string_view path, int mode,
+                                                            int type) {
+  if (mode != kAreaOpenExisting || type != kAreaTypeStored) return nullptr;
+  auto area = std::make_unique<StoredArea>(files_, std::string(path), defaultZone_);
+  if (!area->Scan()) return nullptr;
+  return area;
+}
+
+}  // namespace tessaron

@@ -1,0 +1,160 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/real_file_system.h"
+#include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using testing_support::FaultyFileSystem;
+using testing_support::TempDir;
+
+// Hands out fixed bytes in chunks of a chosen size, so that a CR or Ctrl-Z can
+// fall on the end of a chunk.
+class StringSource : public ByteSource {
+ public:
+  StringSource(std::string bytes, size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+  long Read(char* buffer, size_t size) override {
+    const size_t count = std::min({size, chunk_, bytes_.size() - pos_});
+    bytes_.copy(buffer, count, pos_);
+    pos_ += count;
+    return static_cast<long>(count);
+  }
+
+ private:
+  std::string bytes_;
+  size_t chunk_;
+  size_t pos_ = 0;
+};
+
+std::vector<std::string> Pieces(const std::string& bytes, size_t limit, size_t chunk) {
+  TextReader reader(std::make_unique<StringSource>(bytes, chunk));
+  std::vector<std::string> pieces;
+  std::string piece;
+  while (reader.ReadLine(limit, &piece)) pieces.push_back(piece);
+  return pieces;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  size_t limit;
+  std::vector<std::string> pieces;
+};
+
+TEST(TextReaderTest, ReadsLinesLikeTextMode) {
+  using std::string_literals::operator""s;
+  const std::vector<ReadCase> cases = {
+      {"CR LF", "one\r\ntwo\r\n", 100, {"one\n", "two\n"}},
+      {"LF only", "one\ntwo\n", 100, {"one\n", "two\n"}},
+      {"lone CR stays text", "one\rtwo\r\n", 100, {"one\rtwo\n"}},
+      {"lone CR at the end", "one\r", 100, {"one\r"}},
+      {"CR CR LF keeps one CR", "one\r\r\n", 100, {"one\r\n"}},
+      {"Ctrl-Z as last byte", "one\r\n\x1A", 100, {"one\n"}},
+      {"Ctrl-Z inside", "o\x1Ane\r\n", 100, {"o\x1Ane\n"}},
+      {"Ctrl-Z before the last byte", "one\n\x1A\x1A", 100, {"one\n", "\x1A"}},
+      {"Ctrl-Z before LF", "one\x1A\n", 100, {"one\x1A\n"}},
+      {"NUL ends the text of a line", "ab\0cd\r\nef\n"s, 100, {"ab\n", "ef\n"}},
+      {"NUL only: no piece at all", "\0\0"s, 100, {}},
+      {"NUL-only piece between lines", "a\n\0\0\0b\n"s, 2, {"a\n", "\n"}},
+      {"no final line end", "one\ntwo", 100, {"one\n", "two"}},
+      {"empty file", "", 100, {}},
+      {"empty lines", "\r\n\n", 100, {"\n", "\n"}},
+      {"limit - 1 characters", "abc\r\nx\n", 4, {"abc\n", "x\n"}},
+      {"limit characters", "abcd\r\nx\n", 4, {"abcd", "\n", "x\n"}},
+      {"limit + 1 characters", "abcde\r\nx\n", 4, {"abcd", "e\n", "x\n"}},
+      {"long line without end", "abcdefghij", 4, {"abcd", "efgh", "ij"}},
+  };
+  for (const ReadCase& c : cases) {
+    for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      EXPECT_EQ(Pieces(c.bytes, c.limit, chunk), c.pieces);
+    }
+  }
+}
+
+TEST(TextReaderTest, ReadsAFileThroughTheFileSystem) {
+  TempDir dir;
+  dir.Write("files.bbs", std::string(3000, 'x') + "\r\nnext\r\n");
+  RealFileSystem files;
+  TextReader reader = OpenTextFile(files, dir.Path("FILES.BBS"));
+  ASSERT_TRUE(reader.is_open());
+  std::string piece;
+  ASSERT_TRUE(reader.ReadLine(2046, &piece));
+  EXPECT_EQ(piece, std::string(2046, 'x'));
+  ASSERT_TRUE(reader.ReadLine(2046, &piece));
+  EXPECT_EQ(piece, std::string(954, 'x') + "\n");
+  ASSERT_TRUE(reader.ReadLine(2046, &piece));
+  EXPECT_EQ(piece, "next\n");
+  EXPECT_FALSE(reader.ReadLine(2046, &piece));
+  EXPECT_FALSE(reader.failed());
+  EXPECT_FALSE(OpenTextFile(files, dir.Path("missing.bbs")).is_open());
+}
+
+TEST(TextWriterTest, EndsLinesInCrLf) {
+  TempDir dir;
+  RealFileSystem files;
+  TextWriter writer = CreateTextFile(files, dir.Path("LIST.TXT"));
+  ASSERT_TRUE(writer.is_open());
+  writer.Write("first\nsecond ");
+  writer.Printf("%s %u\n\n", "third", 3u);
+  writer.Write("open end");
+  EXPECT_TRUE(writer.Close());
+  EXPECT_EQ(dir.Read("LIST.TXT"), "first\r\nsecond third 3\r\n\r\nopen end");
+
+  // Appending keeps what is there.
+  TextWriter more = CreateTextFile(files, dir.Path("list.txt"), WriteMode::kAppend);
+  more.Write("\n");
+  EXPECT_TRUE(more.Close());
+  EXPECT_EQ(dir.Read("LIST.TXT"), "first\r\nsecond third 3\r\n\r\nopen end\r\n");
+}
+
+TEST(TextWriterTest, ReportsWriteAndCloseErrors) {
+  TempDir dir;
+  RealFileSystem real;
+  FaultyFileSystem files(real);
+  files.FailWritesAfter("FULL", 10);
+  files.FailClose("SHUT");
+  files.FailOpen("LOCKED");
+
+  TextWriter full = CreateTextFile(files, dir.Path("FULL.TXT"));
+  ASSERT_TRUE(full.is_open());
+  full.Write("a line longer than ten bytes\n");
+  EXPECT_FALSE(full.Flush());
+  full.Write("more\n");
+  EXPECT_FALSE(full.Close());  // an early failure is not forgotten
+
+  TextWriter shut = CreateTextFile(files, dir.Path("SHUT.TXT"));
+  shut.Write("text\n");
+  EXPECT_TRUE(shut.Flush());
+  EXPECT_FALSE(shut.Close());
+  EXPECT_FALSE(shut.Close());
+
+  // A writer that never opened its file has written nothing.
+  TextWriter locked = CreateTextFile(files, dir.Path("LOCKED.TXT"));
+  EXPECT_FALSE(locked.is_open());
+  locked.Write("lost\n");
+  EXPECT_FALSE(locked.Close());
+}
+
+TEST(TextWriterTest, ReplacingAWriterClosesTheOldFileWithItsText) {
+  TempDir dir;
+  RealFileSystem files;
+  TextWriter writer = CreateTextFile(files, dir.Path("ONE.TXT"));
+  writer.Write("buffered\n");
+  writer = CreateTextFile(files, dir.Path("TWO.TXT"));
+  writer.Write("two\n");
+  EXPECT_TRUE(writer.Close());
+  EXPECT_EQ(dir.Read("ONE.TXT"), "buffered\r\n");
+  EXPECT_EQ(dir.Read("TWO.TXT"), "two\r\n");
+}
+
+}  // namespace
+}  // namespace tessaron

@@ -1,0 +1,237 @@
+#include "pool/foreign_list.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "files/description_parser.h"
+#include "run/compare.h"
+#include "run/run_log.h"
+
+namespace tessaron {
+
+namespace {
+
+constexpr size_t kLinePiece = 2046;        // longest piece of a line read at once
+constexpr size_t kDescriptionRoom = 2048;  // a description keeps at most 2047 characters
+
+// What the parser carries from one line of the list to the next.
+struct ParserState {
+  std::string name;         // the pending entry's name (at most 12 characters)
+  std::string description;  // the pending entry's description
+  bool valid = false;       // the pending name passed its checks and no column failed
+  bool continuation = false;
+  // Leading blanks of the last line read while continuation mode was off:
+  // where the columns of entry lines begin.
+  size_t indentation = 0;
+};
+
+// The line's content without its line end: every code of 32 or less and of
+// 127 or more becomes a blank and trailing blanks are removed. A line of
+// blanks only keeps one blank; an empty line stays empty.
+void CleanLine(std::string_view piece, std::string* cleaned) {
+  if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
+  std::string& line = *cleaned;
+  line.assign(piece);
+  for (char& c : line) {
+    const unsigned char code = static_cast<unsigned char>(c);
+    if (code <= 32 || code >= 127) c = ' ';
+  }
+  const size_t last = line.find_last_not_of(' ');
+  line.resize(last == std::string::npos ? std::min<size_t>(line.size(), 1) : last + 1);
+}
+
+// The entry pending from earlier lines becomes a pool entry if it is complete.
+void CommitPending(const SectionRecord& section, ParserState* state, PoolEntryTable* table) {
+  if (state->valid && !state->description.empty()) {
+    AcceptPoolEntry(section, state->name, state->description, table);
+  }
+}
+
+// Appends the text of a continuation line to the pending description, as long
+// as the description stays within its room.
+void ContinueDescription(std::string_view text, ParserState* state) {
+  if (state->description.size() + text.size() >= kDescriptionRoom) return;
+  std::string more(text);
+  if (!SqueezeBlanks(&more)) return;
+  state->description += ' ';
+  state->description += more;
+}
+
+// Applies the template items to an entry line, from `start` on. Tokens are
+// found like a C tokenizer finds them: blanks before a token are skipped, and
+// it runs to the next blank or the line end; the next item starts just after
+// that one delimiter.
+void ApplyItems(std::string_view line, size_t start, const std::vector<std::string>& items,
+                ParserState* state) {
+  size_t pos = std::min(start, line.size());
+  bool tookAny = false;
+  for (const std::string& item : items) {
+    const bool token = item == "^n" || item == "^d" || item == "^s" || item == "^0";
+    const bool rest = item == "^i" || item == "^w";
+    if (!token && !rest) {
+      if (!tookAny) return;  // a template must begin with a column code
+      continue;
+    }
+    if (rest) {
+      if (pos >= line.size()) return;  // nothing left to take
+      tookAny = true;
+      std::string text(line.substr(pos));
+      pos = line.size();
+      if (!SqueezeBlanks(&text) || text.size() >= kDescriptionRoom) {
+        state->valid = false;
+        return;
+      }
+      state->description = std::move(text);
+      if (item == "^w") state->continuation = true;
+      continue;
+    }
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    if (pos >= line.size()) return;  // no token: the valid mark stays as it is
+    tookAny = true;
+    const size_t end = std::min(line.find(' ', pos), line.size());
+    const std::string_view value = line.substr(pos, end - pos);
+    pos = end < line.size() ? end + 1 : end;
+    switch (item[1]) {
+      case 'n':
+        if (!IsValidFileName(value)) return;
+        state->name.assign(value);
+        state->valid = true;
+        break;
+      case 'd':
+        if (!IsValidDate(value)) {
+          state->valid = false;
+          return;
+        }
+        break;
+      case 's':
+        if (!IsValidSize(value)) {
+          state->valid = false;
+          return;
+        }
+        break;
+      default:  // ^0: a column that is skipped
+        break;
+    }
+  }
+}
+
+bool IsNameCharacter(unsigned char c) {
+  if (IsLetterOrDigit(c)) return true;
+  static constexpr std::string_view kOthers = " !#$%&'()-.@_`{}~";
+  return c != 0 && kOthers.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Tokens are views into the line; the log wants terminated texts.
+std::string Text(std::string_view token) { return std::string(token); }
+
+}  // namespace
+
+void ParseForeignList(const SectionRecord& section, TextReader& list,
+                      const std::vector<std::string>& items, PoolEntryTable* table) {
+  ParserState state;
+  std::string piece;
+  std::string line;
+  while (list.ReadLine(kLinePiece, &piece)) {
+    if (LogWants(5)) {
+      // The line end stays out of the log: every log message is one line.
+      const std::string_view shown =
+          std::string_view(piece).substr(0, piece.size() - (piece.back() == '\n' ? 1 : 0));
+      Log(5, "Line '%-30.30s'", std::string(shown).c_str());
+    }
+    size_t start = piece.size() > state.indentation ? state.indentation : 0;
+    CleanLine(piece, &line);
+
+    if (state.continuation) {
+      // A line of blanks only, in lists whose entry lines are indented, ends
+      // the description like an empty line does: it looks empty to the eye,
+      // and whatever indented text follows a paragraph break (area headers,
+      // footers, banners) must not be glued onto the last description, where
+      // its length would make it win over better ones in the pool. With entry
+      // lines at column 0 it is a continuation line that adds nothing.
+      const bool blankOnly = line == " ";
+      // A start column at or past the end of the text reads as the line end.
+      const bool continues = start < line.size() && line[start] == ' ';
+      if (continues && !(blankOnly && state.indentation > 0)) {
+        ContinueDescription(std::string_view(line).substr(start), &state);
+        continue;
+      }
+    } else {
+      state.indentation = std::min(line.find_first_not_of(' '), line.size());
+      start = state.indentation;
+    }
+    CommitPending(section, &state, table);
+    state.description.clear();
+    state.valid = false;
+    state.continuation = false;
+    ApplyItems(line, start, items, &state);
+  }
+  CommitPending(section, &state, table);
+}
+
+void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
+                     std::string_view rawDescription, PoolEntryTable* table) {
+  if (table->entries.size() >= kPoolEntryCapacity) return;
+  uint16_t flags = 0;
+  uint16_t counter = 0;
+  const std::optional<std::string> description =
+      ParseDescription(section, rawDescription, &flags, &counter);
+  if (!description) return;
+  std::string entry;
+  entry.reserve(name.size() + 1 + description->size());
+  for (const char c : name) entry += static_cast<char>(UpperCase(static_cast<unsigned char>(c)));
+  entry += '\t';
+  entry += *description;
+  table->entries.push_back(std::move(entry));
+  Log(5, "Accepted file %s", Text(name).c_str());
+}
+
+bool IsValidFileName(std::string_view token) {
+  const size_t dot = token.find('.');
+  bool valid =
+      token.size() <= 12 && dot != std::string_view::npos && dot <= 8 && token.size() - dot <= 4;
+  for (size_t i = 0; valid && i < token.size(); ++i) {
+    valid = IsNameCharacter(static_cast<unsigned char>(token[i]));
+  }
+  if (!valid) Log(5, "Invalid filename: '%s'", Text(token).c_str());
+  return valid;
+}
+
+bool IsValidDate(std::string_view token) {
+  if (LogWants(5)) Log(5, "Testing date: '%s'", Text(token).c_str());
+  bool separator = false;
+  bool valid = true;
+  for (const char c : token) {
+    if (c == '-' || c == '.' || c == '/') {
+      separator = true;
+    } else if (!(c >= '0' && c <= '9') && c != '*' && c != '+') {
+      valid = false;
+    }
+  }
+  valid = valid && separator;
+  if (!valid) Log(5, "Invalid date: '%s'", Text(token).c_str());
+  return valid;
+}
+
+bool IsValidSize(std::string_view token) {
+  const bool valid = std::all_of(token.begin(), token.end(), [](char c) {
+    const unsigned char upper = UpperCase(static_cast<unsigned char>(c));
+    return (c >= '0' && c <= '9') || upper == 'B' || upper == 'K' || upper == 'M';
+  });
+  if (!valid) Log(5, "Invalid size: '%s'", Text(token).c_str());
+  return valid;
+}
+
+bool SqueezeBlanks(std::string* text) {
+  size_t out = 0;
+  for (const char c : *text) {
+    const bool blank = static_cast<unsigned char>(c) <= 32;
+    if (blank && (out == 0 || (*text)[out - 1] == ' ')) continue;
+    (*text)[out++] = blank ? ' ' : c;
+  }
+  text->resize(out);
+  return out > 0;
+}
+
+}  // namespace tessaron

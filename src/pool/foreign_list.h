@@ -1,0 +1,55 @@
+// Other boards' file lists: one file per line with date, size and description
+// in columns of the publishing board's choosing, descriptions often continued
+// on indented lines. A DescScan section's FileLine template says which column
+// holds what:
+//   ^n  the file name          ^d  a date (checked, not used)
+//   ^s  a size (checked)       ^0  a column that is skipped
+//   ^i  the description: the rest of the line
+//   ^w  as ^i, and following indented lines continue the description
+// Every name and description pair that passes the checks becomes a pool entry
+// text: the name in upper case, a tab, and the cleaned description.
+#ifndef TESSARON_POOL_FOREIGN_LIST_H_
+#define TESSARON_POOL_FOREIGN_LIST_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/section_record.h"
+#include "platform/text_file.h"
+
+namespace tessaron {
+
+// The entries found in one foreign list; created empty for each DescScan
+// section. Holds at most kPoolEntryCapacity texts; further pairs are dropped.
+struct PoolEntryTable {
+  std::vector<std::string> entries;
+};
+constexpr size_t kPoolEntryCapacity = 16000;
+
+// Reads the whole list and adds its entries to `table`. `items` are the
+// template items in order (the FileLine text split at blanks, tabs and line
+// ends). The section's BadDesc and SkipDesc clean the descriptions.
+void ParseForeignList(const SectionRecord& section, TextReader& list,
+                      const std::vector<std::string>& items, PoolEntryTable* table);
+
+// Adds at most one entry: nothing when the table is full or the description
+// cleaned under the section's BadDesc/SkipDesc comes out empty.
+void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
+                     std::string_view rawDescription, PoolEntryTable* table);
+
+// A DOS 8.3 name: at most 12 characters with a ".", at most 8 before the first
+// "." and at most 3 after it, only letters, digits and !#$%&'()-.@_`{}~.
+bool IsValidFileName(std::string_view token);
+// Digits and *+-./ only, with at least one of - . /.
+bool IsValidDate(std::string_view token);
+// Digits and the letters B, K, M in either case only.
+bool IsValidSize(std::string_view token);
+
+// Turns every code of 32 or less into a blank, drops leading blanks and
+// reduces each run of blanks to one. True when any text is left.
+bool SqueezeBlanks(std::string* text);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_POOL_FOREIGN_LIST_H_

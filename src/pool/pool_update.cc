@@ -1,0 +1,301 @@
+#include "pool/pool_update.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "pool/foreign_list.h"
+#include "run/compare.h"
+#include "run/console.h"
+#include "run/run_log.h"
+#include "run/text_helpers.h"
+
+namespace tessaron {
+
+namespace {
+
+// The old pool is read in whole lines, not in pieces: a pool line may be longer
+// than a piece (a name, a tab and a description of up to 2047 characters), and
+// a line cut in two would come back as two lines, the second taken for an
+// entry or a note of its own, with new entries written in between.
+constexpr size_t kWholeLine = std::numeric_limits<size_t>::max() / 2;
+
+// A note line: a tab, the date as DD.MM.YY, a blank, the node text.
+std::string PoolNoteText(PackedDate noteDate, std::string_view node) {
+  char date[16];
+  std::snprintf(date, sizeof date, "\t%02u.%02u.%02u ", DayOf(noteDate), MonthOf(noteDate),
+                YearOf(noteDate) % 100);
+  return date + std::string(node) + "\n";
+}
+
+// The name of an entry text "NAME\tdescription".
+std::string_view EntryName(std::string_view entry) {
+  return entry.substr(0, std::min(entry.find('\t'), entry.size()));
+}
+
+std::vector<std::string> SplitTemplate(std::string_view text) {
+  std::vector<std::string> items;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t start = text.find_first_not_of(" \t\r\n", pos);
+    if (start == std::string_view::npos) break;
+    const size_t end = std::min(text.find_first_of(" \t\r\n", start), text.size());
+    items.emplace_back(text.substr(start, end - start));
+    pos = end;
+  }
+  return items;
+}
+
+// The merge of one section's entries into one pool file.
+class PoolMerge {
+ public:
+  PoolMerge(const SectionRecord& section, const std::vector<std::string>& entries,
+            PackedDate noteDate, TextWriter& out)
+      : node_(TextOf(section.DescNode)),
+        note_(PoolNoteText(noteDate, node_)),
+        next_(entries.begin()),
+        end_(entries.end()),
+        out_(out) {
+    if (next_ != end_) nextName_ = EntryName(*next_);
+  }
+
+  // Copies the old pool line by line, writing the new entries in their places.
+  // Stops early once a write has failed.
+  void MergeOldPool(TextReader& old) {
+    std::string line;
+    while (out_.ok() && old.ReadLine(kWholeLine, &line)) {
+      // Every line is written with its line end (one write per old line); a
+      // last line without one gets it, so that no entry is glued onto it.
+      if (line.back() != '\n') line.push_back('\n');
+      MergeLine(line);
+    }
+  }
+
+  // Writes the entries that sort after every old line.
+  void WriteRest() {
+    while (next_ != end_ && out_.ok()) WriteNextEntry();
+  }
+
+ private:
+  // `line` ends in its line end.
+  void MergeLine(std::string& line) {
+    const std::string_view content = std::string_view(line).substr(0, line.size() - 1);
+    if (!content.empty() && (content[0] == ' ' || content[0] == '\t')) {
+      // A note line. Right after an entry that this list supplied or
+      // confirmed, the old note of the same node gives way to the new one.
+      if (noteMark_) {
+        const size_t nodeStart = SkipBlanks(content, SkipToBlank(content, SkipBlanks(content)));
+        if (EqualText(content.substr(nodeStart), node_)) return;
+      }
+      out_.Write(line);
+      return;
+    }
+    noteMark_ = false;
+    const size_t nameEnd = SkipToBlank(content);
+    if (nameEnd == content.size()) return;  // an empty line or a name without description
+    if (next_ == end_) {
+      out_.Write(line);
+      return;
+    }
+    line[nameEnd] = ' ';
+    const std::string_view name = content.substr(0, nameEnd);
+    // Names are compared whole: a name that is only the beginning of another
+    // (FOO.Z and FOO.ZIP) is a different file.
+    while (next_ != end_ && CompareText(nextName_, name) < 0) WriteNextEntry();
+    if (next_ != end_ && EqualText(nextName_, name)) {
+      // The longer description wins; on equal length the old one stays.
+      if (line.size() > next_->size()) {
+        out_.Write(line);
+      } else {
+        WriteLine(*next_);
+      }
+      Advance();
+      if (!node_.empty()) {
+        out_.Write(note_);
+        noteMark_ = true;
+      }
+      return;
+    }
+    out_.Write(line);
+  }
+
+  void Advance() {
+    ++next_;
+    if (next_ != end_) nextName_ = EntryName(*next_);
+  }
+
+  void WriteNextEntry() {
+    WriteLine(*next_);
+    Advance();
+    if (!node_.empty()) out_.Write(note_);
+  }
+
+  void WriteLine(std::string_view text) {
+    out_.Write(text);
+    out_.Write("\n");
+  }
+
+  std::string_view node_;
+  const std::string note_;  // the same note line follows every entry of this merge
+  std::vector<std::string>::const_iterator next_, end_;
+  std::string_view nextName_;  // the name of *next_
+  TextWriter& out_;
+  bool noteMark_ = false;
+};
+
+enum class MergeFault { kNoName, kRename, kSameFile, kCreate, kRead, kWrite };
+
+// Says on the console (completing the section's line) and in the log why the
+// pool was not updated.
+void ReportFault(MergeFault fault, const std::string& pool, const std::string& backup) {
+  const char* p = pool.c_str();
+  const char* b = backup.c_str();
+  switch (fault) {
+    case MergeFault::kNoName:
+      Console(" no DescPool named, pool not updated");
+      Log(1, "No DescPool named, pool not updated");
+      break;
+    case MergeFault::kRename:
+      Console(" cannot rename %s to %s, pool not updated", p, b);
+      Log(1, "Failed to rename pool %s to %s, pool not updated", p, b);
+      break;
+    case MergeFault::kSameFile:
+      Console(" pool %s would be its own backup, pool not updated", p);
+      Log(1, "Pool %s would be its own backup, pool not updated", p);
+      break;
+    case MergeFault::kCreate:
+      Console(" cannot create %s, pool not updated", p);
+      Log(1, "Failed to create pool %s, pool not updated", p);
+      break;
+    case MergeFault::kRead:
+      Console(" reading old pool %s failed, pool not updated", b);
+      Log(1, "Failed to read old pool %s, pool not updated", b);
+      break;
+    case MergeFault::kWrite:
+      Console(" writing %s failed, pool not updated", p);
+      Log(1, "Failed to write pool %s, pool not updated", p);
+      break;
+  }
+}
+
+}  // namespace
+
+void WritePoolNote(TextWriter& pool, PackedDate noteDate, std::string_view node) {
+  pool.Write(PoolNoteText(noteDate, node));
+}
+
+bool MergePool(const SectionRecord& section, std::string_view poolPath,
+               const std::vector<std::string>& sortedEntries, PackedDate noteDate,
+               FileSystem& files) {
+  const std::string pool(poolPath);
+  const std::string backup = ReplaceExtension(pool, "BAK");
+  if (pool.empty()) {
+    // A section may empty its DescPool; ".BAK" is no backup of anything.
+    ReportFault(MergeFault::kNoName, pool, backup);
+    return false;
+  }
+  if (EqualText(pool, backup)) {
+    // Deleting "the backup" would delete the pool itself.
+    ReportFault(MergeFault::kSameFile, pool, backup);
+    return false;
+  }
+
+  // The previous pool becomes the backup. Without a pool there is nothing to
+  // rename (no pool yet); a pool that stays where it is must not be
+  // overwritten, since the new pool is built from the backup.
+  FileStatus status;
+  const bool hadPool = files.QueryFileStatus(pool, &status);
+  files.Remove(backup);
+  const bool renamed = files.Rename(pool, backup);
+  if (hadPool && !renamed) {
+    ReportFault(MergeFault::kRename, pool, backup);
+    return false;
+  }
+
+  MergeFault fault = MergeFault::kWrite;
+  bool merged = false;
+  TextWriter out = CreateTextFile(files, pool);
+  if (!out.is_open()) {
+    fault = MergeFault::kCreate;
+  } else {
+    PoolMerge merge(section, sortedEntries, noteDate, out);
+    bool readable = true;
+    if (renamed) {
+      TextReader old = OpenTextFile(files, backup);
+      if (old.is_open()) merge.MergeOldPool(old);
+      readable = old.is_open() && !old.failed();
+    }
+    if (!readable) {
+      fault = MergeFault::kRead;
+    } else {
+      merge.WriteRest();
+      // The new pool counts only once all of it is on the disk.
+      const bool synced = out.Sync();
+      merged = out.Close() && synced;
+    }
+  }
+  if (merged) return true;
+
+  // Back to the state before the merge: the partial pool goes, the previous
+  // pool returns under its own name.
+  out.Close();
+  ReportFault(fault, pool, backup);
+  files.Remove(pool);
+  if (renamed && !files.Rename(backup, pool)) {
+    Console(" (old pool left in %s)", backup.c_str());
+    Log(1, "Failed to restore pool %s, old pool left in %s", pool.c_str(), backup.c_str());
+  }
+  return false;
+}
+
+void ScanForeignList(const SectionRecord& section, FileSystem& files) {
+  if (!HasText(section.name)) {
+    Console("Name of DescScan missing, skipped.\n");
+    return;
+  }
+  const char* name = section.name->c_str();
+  Console("Scanning %s", name);
+
+  FileStatus status;
+  if (!files.QueryFileStatus(*section.name, &status)) {
+    Log(1, "Filelist %s not found", name);
+    Console(": File not found, skipped.\n");
+    return;
+  }
+
+  const std::string* lineTemplate = FirstTemplate(section);
+  const std::vector<std::string> items =
+      lineTemplate ? SplitTemplate(*lineTemplate) : std::vector<std::string>();
+  if (items.empty()) {
+    Console(": FileLine missing or empty, skipped.\n");
+    Log(1, "FileLine %s contains no valid items", lineTemplate ? lineTemplate->c_str() : "");
+    return;
+  }
+
+  PoolEntryTable table;
+  {
+    TextReader list = OpenTextFile(files, *section.name);
+    if (!list.is_open()) {
+      Console(": Failed to open %s, skipped!\n", name);
+      Log(1, "Failed to open %s, skipped", name);
+      return;
+    }
+    Log(2, "Scanning %s", name);
+    ParseForeignList(section, list, items, &table);
+  }
+  const unsigned count = static_cast<unsigned>(table.entries.size());
+  Log(3, "Found %u entries in %s", count, name);
+
+  if (count == 0) {
+    Console(": No descriptions found.\n");
+    return;
+  }
+  Console(": Found %u descriptions, merging...", count);
+  // Stable, so that entries equal under the compare keep the list's order and
+  // every run over the same list writes the same pool.
+  std::stable_sort(table.entries.begin(), table.entries.end(), TextLess());
+  MergePool(section, TextOf(section.DescPool), table.entries, status.writeDate, files);
+  Console("\n");
+}
+
+}  // namespace tessaron

@@ -1,0 +1,40 @@
+// The POOL job: merges the descriptions of other boards' file lists into the
+// description pool, a text file of entry lines (name, blank or tab,
+// description) sorted by name, each followed by note lines ("\tDD.MM.YY node")
+// that say which lists supplied or confirmed it and when. The previous pool is
+// kept as the backup file (extension BAK).
+#ifndef TESSARON_POOL_POOL_UPDATE_H_
+#define TESSARON_POOL_POOL_UPDATE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/section_record.h"
+#include "platform/file_system.h"
+#include "platform/packed_date.h"
+#include "platform/text_file.h"
+
+namespace tessaron {
+
+// Reads the foreign list a DescScan section names and merges what it yields
+// into the section's DescPool. Reports on the console (one line per section)
+// and in the run log; every failure ends the section and the run goes on.
+void ScanForeignList(const SectionRecord& section, FileSystem& files);
+
+// Merges the sorted entry texts ("NAME\tdescription") into the pool at
+// `poolPath`, keeping the previous pool as its backup. `noteDate` is the date
+// of the foreign list, written in the note lines when the section has a
+// DescNode. A merge either completes, with the new pool flushed to disk, or
+// leaves the previous pool under its own name; false (after reporting on the
+// console and at log level 1) in the second case.
+bool MergePool(const SectionRecord& section, std::string_view poolPath,
+               const std::vector<std::string>& sortedEntries, PackedDate noteDate,
+               FileSystem& files);
+
+// Writes one note line: a tab, the date as DD.MM.YY, a blank, the node text.
+void WritePoolNote(TextWriter& pool, PackedDate noteDate, std::string_view node);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_POOL_POOL_UPDATE_H_

@@ -1,0 +1,181 @@
+#include "pool/pool_update.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/real_file_system.h"
+#include "platform/text_file.h"
+#include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using testing_support::CrLf;
+using testing_support::FaultyFileSystem;
+using testing_support::TempDir;
+
+// The processor time of this process, as a clock for std::chrono.
+struct ProcessorClock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<ProcessorClock>;
+  static time_point now() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+  }
+};
+
+const PackedDate kListDate = MakePackedDate(2, 1, 2026);
+
+class MergePoolTest : public ::testing::Test {
+ protected:
+  MergePoolTest() : files_(real_) { section_.DescNode = std::make_shared<std::string>("2:240/5"); }
+
+  bool Merge(const std::string& poolName = "POOL.TXT") {
+    return MergePool(section_, dir_.Path(poolName), entries_, kListDate, files_);
+  }
+
+  TempDir dir_;
+  RealFileSystem real_;
+  FaultyFileSystem files_;
+  SectionRecord section_;
+  std::vector<std::string> entries_ = {"BAR.ZIP\tA game", "FOO.ZIP\tA better tool"};
+  const std::string oldPool_ = CrLf({"FOO.ZIP A tool", "\t01.12.25 2:240/5", "ZAP.ZIP Zapper"});
+  const std::string oldBackup_ = CrLf({"OLD.ZIP Generation before"});
+};
+
+TEST_F(MergePoolTest, KeepsThePreviousPoolAsBackup) {
+  dir_.Write("POOL.TXT", oldPool_);
+  dir_.Write("POOL.BAK", oldBackup_);
+  ASSERT_TRUE(Merge());
+  EXPECT_EQ(dir_.Read("POOL.TXT"),
+            CrLf({"BAR.ZIP\tA game", "\t02.01.26 2:240/5", "FOO.ZIP\tA better tool",
+                  "\t02.01.26 2:240/5", "ZAP.ZIP Zapper"}));
+  EXPECT_EQ(dir_.Read("POOL.BAK"), oldPool_);
+}
+
+// Whatever goes wrong, the pool the run started with is found under the
+// pool's own name afterwards, and nothing half-written is.
+TEST_F(MergePoolTest, FailureLeavesTheOldPoolInPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(FaultyFileSystem&)> fault;
+  } cases[] = {
+      {"disk full", [](FaultyFileSystem& f) { f.FailWritesAfter("POOL.TXT", 20); }},
+      {"close fails", [](FaultyFileSystem& f) { f.FailClose("POOL.TXT"); }},
+      {"pool cannot be created", [](FaultyFileSystem& f) { f.FailOpen("POOL.TXT"); }},
+      {"old pool cannot be read", [](FaultyFileSystem& f) { f.FailOpen("POOL.BAK"); }},
+      {"pool cannot be renamed", [](FaultyFileSystem& f) { f.FailRename("POOL.BAK"); }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    RealFileSystem real;
+    FaultyFileSystem files(real);
+    c.fault(files);
+    dir.Write("POOL.TXT", oldPool_);
+    EXPECT_FALSE(MergePool(section_, dir.Path("POOL.TXT"), entries_, kListDate, files)) << c.what;
+    EXPECT_EQ(dir.Read("POOL.TXT"), oldPool_) << c.what;
+  }
+}
+
+// A name that is only the beginning of another names a different file.
+TEST_F(MergePoolTest, ComparesWholeNames) {
+  dir_.Write("POOL.TXT", CrLf({"FOO.Z A compressed tool of old", "FOO.ZIP\tFoo"}));
+  entries_ = {"FOO.ZIP\tA tool"};
+  section_.DescNode.reset();
+  ASSERT_TRUE(Merge());
+  EXPECT_EQ(dir_.Read("POOL.TXT"), CrLf({"FOO.Z A compressed tool of old", "FOO.ZIP\tA tool"}));
+}
+
+TEST_F(MergePoolTest, FailureWithoutAPoolLeavesNoPool) {
+  files_.FailWritesAfter("POOL.TXT", 10);
+  EXPECT_FALSE(Merge());
+  EXPECT_FALSE(dir_.Exists("POOL.TXT"));
+  EXPECT_FALSE(dir_.Exists("POOL.BAK"));
+}
+
+TEST_F(MergePoolTest, RefusesAPoolThatWouldBeItsOwnBackup) {
+  dir_.Write("DESC.BAK", oldPool_);
+  EXPECT_FALSE(Merge("DESC.BAK"));
+  EXPECT_EQ(dir_.Read("DESC.BAK"), oldPool_);
+}
+
+// Merging 16,000 new entries into a pool of 200,000 lines costs at most twice
+// what merely reading the foreign list and the old pool and writing a file of
+// the new pool's size costs.
+TEST(PoolSpeedTest, MergesInLittleMoreThanTheCopyTime) {
+  TempDir dir;
+  std::string pool;
+  for (unsigned i = 0; i < 100000; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "F%06u.ZIP Description of file number %u, a fine tool\r\n",
+                  i * 2, i);
+    pool += line;
+    pool += "\t01.12.25 2:240/5\r\n";
+  }
+  std::string list;
+  for (unsigned i = 0; i < 16000; ++i) {
+    char line[96];
+    // Half of them new names between the old ones, half of them old names.
+    std::snprintf(line, sizeof line, "F%06u.ZIP  123K  01-02-26  Better description of file %u\r\n",
+                  i * 12 + (i % 2), i);
+    list += line;
+  }
+  dir.Write("POOL.TXT", pool);
+  dir.Write("LIST.TXT", list);
+
+  SectionRecord section;
+  section.name = std::make_shared<std::string>(dir.Path("LIST.TXT"));
+  section.lineTemplates = {"^n ^s ^d ^w"};
+  section.DescPool = std::make_shared<std::string>(dir.Path("POOL.TXT"));
+  section.DescNode = std::make_shared<std::string>("2:240/5");
+  RealFileSystem files;
+
+  // Processor time, best of five rounds, each on a fresh copy of the old pool:
+  // the machine running the suite is shared, and waiting for the disk or for
+  // other processes says nothing about the merge.
+  using Clock = ProcessorClock;
+  auto best = [&](const std::function<void()>& work) {
+    Clock::duration fastest = Clock::duration::max();
+    for (int round = 0; round < 5; ++round) {
+      dir.Write("POOL.TXT", pool);
+      // Nothing of the setup is left for the merge's flush to write out.
+      sync();
+      const auto start = Clock::now();
+      work();
+      fastest = std::min(fastest, Clock::now() - start);
+    }
+    return fastest;
+  };
+  const auto merge = best([&] { ScanForeignList(section, files); });
+  const size_t newSize = dir.Read("POOL.TXT").size();
+  ASSERT_GT(newSize, pool.size());
+  const auto copy = best([&] {
+    std::string line;
+    for (const char* name : {"LIST.TXT", "POOL.TXT"}) {
+      TextReader in = OpenTextFile(files, dir.Path(name));
+      while (in.ReadLine(2046, &line)) {
+      }
+    }
+    TextWriter out = CreateTextFile(files, dir.Path("COPY.TXT"));
+    const std::string text(78, 'x');
+    for (size_t written = 0; written < newSize; written += text.size() + 2) out.Write(text + "\n");
+    out.Close();
+  });
+  EXPECT_LE(merge.count(), 2 * copy.count())
+      << "merge " << std::chrono::duration<double>(merge).count() << " s, copy "
+      << std::chrono::duration<double>(copy).count() << " s";
+}
+
+}  // namespace
+}  // namespace tessaron
