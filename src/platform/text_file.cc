@@ -15,44 +15,70 @@ constexpr char kCtrlZ = 0x1A;
 
 TextReader::TextReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
-// Reads the next raw chunk and appends it, cooked, to what is left unread.
-// A CR or Ctrl-Z at the end of a chunk is held back until the following byte
-// (or the end of the file) shows what it is.
+// Cooks the `got` raw bytes at buffer_[1] in place into buffer_[0, n) and
+// returns n. The runs between CRs and Ctrl-Zs are moved in bulk; a CR drops
+// when an LF follows it, a Ctrl-Z stays unless it is the last byte of the
+// file, so both are held back when they end the chunk.
+size_t TextReader::Cook(size_t got) {
+  char* const data = buffer_.data();
+  const char* in = data + 1;
+  const char* const in_end = in + got;
+  char* out = data;
+  if (held_ != 0) {
+    // What was held back is settled by this chunk's first byte.
+    if (held_ == '\r' && *in == '\n') {
+      *out++ = '\n';
+      ++in;
+    } else {
+      *out++ = held_;
+    }
+    held_ = 0;
+  }
+  // A Ctrl-Z is rare: its next position is looked up once and kept.
+  const char* next_z = static_cast<const char*>(std::memchr(in, kCtrlZ, in_end - in));
+  while (in < in_end) {
+    if (next_z != nullptr && next_z < in) {
+      next_z = static_cast<const char*>(std::memchr(in, kCtrlZ, in_end - in));
+    }
+    const char* next_cr = static_cast<const char*>(std::memchr(in, '\r', in_end - in));
+    const char* stop = next_cr ? next_cr : in_end;
+    if (next_z != nullptr && next_z < stop) stop = next_z;
+    const size_t run = static_cast<size_t>(stop - in);
+    if (out != in) std::memmove(out, in, run);
+    out += run;
+    in = stop;
+    if (in == in_end) break;
+    const char special = *in++;
+    if (in == in_end) {
+      held_ = special;  // the next chunk, or the end of the file, decides
+    } else if (special == '\r' && *in == '\n') {
+      *out++ = '\n';
+      ++in;
+    } else {
+      *out++ = special;  // a lone CR, or a Ctrl-Z with more text after it
+    }
+  }
+  return static_cast<size_t>(out - data);
+}
+
+// Reads the next raw chunk and cooks it; called once the cooked text is all
+// read, so the buffer is simply reused from its start.
 bool TextReader::Fill() {
   if (eof_ || !source_) return false;
-  cooked_.erase(0, pos_);
+  buffer_.resize(kChunk + 1);
   pos_ = 0;
-  raw_.resize(kChunk);
+  end_ = 0;
   while (true) {
-    const long got = source_->Read(raw_.data(), raw_.size());
+    const long got = source_->Read(buffer_.data() + 1, kChunk);
     if (got < 0) error_ = true;
     if (got <= 0) {
       eof_ = true;
-      if (held_ == '\r') cooked_.push_back('\r');  // a lone CR at the end stays text
+      if (held_ == '\r') buffer_[end_++] = '\r';  // a lone CR at the end stays text
       held_ = 0;                                   // a last Ctrl-Z is dropped
-      return !cooked_.empty();
+      return end_ > 0;
     }
-    const size_t before = cooked_.size();
-    for (long i = 0; i < got; ++i) {
-      const char c = raw_[static_cast<size_t>(i)];
-      if (held_ == '\r') {
-        held_ = 0;
-        if (c == '\n') {
-          cooked_.push_back('\n');
-          continue;
-        }
-        cooked_.push_back('\r');
-      } else if (held_ == kCtrlZ) {
-        held_ = 0;
-        cooked_.push_back(kCtrlZ);
-      }
-      if (c == '\r' || c == kCtrlZ) {
-        held_ = c;
-      } else {
-        cooked_.push_back(c);
-      }
-    }
-    if (cooked_.size() > before) return true;
+    end_ = Cook(static_cast<size_t>(got));
+    if (end_ > 0) return true;
   }
 }
 
@@ -67,9 +93,9 @@ bool TextReader::ReadLine(size_t limit, std::string* piece) {
     piece->clear();
     bool ended = false;
     while (!ended && piece->size() < limit) {
-      if (pos_ >= cooked_.size() && !Fill()) break;
-      const size_t want = std::min(limit - piece->size(), cooked_.size() - pos_);
-      const char* start = cooked_.data() + pos_;
+      if (pos_ >= end_ && !Fill()) break;
+      const size_t want = std::min(limit - piece->size(), end_ - pos_);
+      const char* start = buffer_.data() + pos_;
       const void* nl = std::memchr(start, '\n', want);
       const size_t take = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : want;
       piece->append(start, take);

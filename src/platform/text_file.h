@@ -39,11 +39,15 @@ class TextReader {
 
  private:
   bool Fill();
+  size_t Cook(size_t got);
 
   std::unique_ptr<ByteSource> source_;
-  std::vector<char> raw_;
-  std::string cooked_;
+  // One buffer for reading and cooking: a chunk is read in behind a spare
+  // byte and cooked in place (cooking never lengthens the text by more than a
+  // held-back byte), so [0, end_) is cooked text and pos_ the next unread byte.
+  std::vector<char> buffer_;
   size_t pos_ = 0;
+  size_t end_ = 0;
   char held_ = 0;  // a CR or Ctrl-Z held back until the next byte is known
   bool eof_ = false;
   bool error_ = false;
