@@ -23,21 +23,6 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Finds the entry of `directory` whose name equals `name` under the shared
-// compare; empty when there is none.
-std::string FindFolded(const std::string& directory, std::string_view name) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return {};
-  std::string best;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view candidate(entry->d_name);
-    if (!EqualText(candidate, name)) continue;
-    if (best.empty() || candidate < best) best = candidate;
-  }
-  closedir(dir);
-  return best;
-}
-
 class FdSource : public ByteSource {
  public:
   explicit FdSource(int fd) : fd_(fd) {}
@@ -116,6 +101,11 @@ bool StatPath(int dirfd, const char* path, FileStatus* status, bool* regular) {
 }  // namespace
 
 std::string MapPath(std::string_view text) {
+  FoldedDirectoryCache once;
+  return MapPath(text, once);
+}
+
+std::string MapPath(std::string_view text, FoldedDirectoryCache& cache) {
   std::string path(text);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty() || Exists(path)) return path;
@@ -136,7 +126,7 @@ std::string MapPath(std::string_view text) {
     if (component.empty() || component == "." || component == ".." || Exists(candidate)) {
       mapped = std::move(candidate);
     } else {
-      std::string found = FindFolded(mapped, component);
+      std::string found = cache.FindFolded(mapped, component);
       if (found.empty()) {
         // Nothing below a missing component can exist: keep the rest as written.
         mapped.append(path, start, std::string::npos);
@@ -151,9 +141,32 @@ std::string MapPath(std::string_view text) {
   return mapped;
 }
 
+std::string RealFileSystem::Map(std::string_view path) { return MapPath(path, folded_); }
+
+template <typename Change>
+bool RealFileSystem::Tracked(const std::string& added, const std::string& removed,
+                             Change change) {
+  const auto [addedDirectory, addedName] = SplitNativePath(added);
+  const auto [removedDirectory, removedName] = SplitNativePath(removed);
+  const bool oneDirectory = added.empty() || removed.empty() || addedDirectory == removedDirectory;
+  const bool addedCurrent = !added.empty() && folded_.BeforeChange(addedDirectory);
+  const bool removedCurrent = !removed.empty() && (oneDirectory && !added.empty()
+                                                       ? addedCurrent
+                                                       : folded_.BeforeChange(removedDirectory));
+  if (!change()) return false;
+  if (oneDirectory) {
+    folded_.AfterChange(added.empty() ? removedDirectory : addedDirectory,
+                        added.empty() ? removedCurrent : addedCurrent, addedName, removedName);
+  } else {
+    folded_.AfterChange(removedDirectory, removedCurrent, {}, removedName);
+    folded_.AfterChange(addedDirectory, addedCurrent, addedName, {});
+  }
+  return true;
+}
+
 std::unique_ptr<ByteSource> RealFileSystem::OpenForReading(std::string_view path,
                                                            bool denyWriters) {
-  const std::string native = MapPath(path);
+  const std::string native = Map(path);
   const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
@@ -166,7 +179,7 @@ std::unique_ptr<ByteSource> RealFileSystem::OpenForReading(std::string_view path
 }
 
 std::unique_ptr<ByteSink> RealFileSystem::OpenForWriting(std::string_view path, WriteMode mode) {
-  const std::string native = MapPath(path);
+  const std::string native = Map(path);
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
   switch (mode) {
     case WriteMode::kTruncate: flags |= O_TRUNC; break;
@@ -174,13 +187,22 @@ std::unique_ptr<ByteSink> RealFileSystem::OpenForWriting(std::string_view path, 
     case WriteMode::kExclusive: flags |= O_EXCL; break;
     case WriteMode::kUpdate: flags &= ~O_CREAT; break;
   }
-  const int fd = open(native.c_str(), flags, 0666);
+  int fd = -1;
+  const auto openFile = [&] {
+    fd = open(native.c_str(), flags, 0666);
+    return fd >= 0;
+  };
+  if (flags & O_CREAT) {
+    Tracked(native, {}, openFile);
+  } else {
+    openFile();
+  }
   if (fd < 0) return nullptr;
   return std::make_unique<FdSink>(fd);
 }
 
 bool RealFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) {
-  const std::string native = MapPath(path);
+  const std::string native = Map(path);
   bool regular = false;
   return !native.empty() && StatPath(AT_FDCWD, native.c_str(), status, &regular);
 }
@@ -188,9 +210,8 @@ bool RealFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) 
 bool RealFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
                                    std::vector<DirEntry>* entries) {
   entries->clear();
-  std::string native = MapPath(directory);
-  if (native.empty()) native = ".";
-  DIR* dir = opendir(native.c_str());
+  const std::string native = Map(directory);
+  DIR* dir = opendir(native.empty() ? "." : native.c_str());
   if (!dir) return false;
   const int dirfd = ::dirfd(dir);
   while (const dirent* found = readdir(dir)) {
@@ -212,7 +233,7 @@ bool RealFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
 }
 
 std::string RealFileSystem::ExistingName(std::string_view path) {
-  const std::string native = MapPath(path);
+  const std::string native = Map(path);
   if (!Exists(native)) return std::string(path);
   const size_t textCut = path.find_last_of("\\/");
   const size_t nativeCut = native.rfind('/');
@@ -222,29 +243,34 @@ std::string RealFileSystem::ExistingName(std::string_view path) {
 }
 
 bool RealFileSystem::Remove(std::string_view path) {
-  return unlink(MapPath(path).c_str()) == 0;
+  const std::string native = Map(path);
+  return Tracked({}, native, [&] { return unlink(native.c_str()) == 0; });
 }
 
 bool RealFileSystem::Rename(std::string_view from, std::string_view to) {
-  return rename(MapPath(from).c_str(), MapPath(to).c_str()) == 0;
+  const std::string source = Map(from);
+  const std::string target = Map(to);
+  return Tracked(target, source, [&] { return rename(source.c_str(), target.c_str()) == 0; });
 }
 
 bool RealFileSystem::RenameNew(std::string_view from, std::string_view to) {
-  const std::string source = MapPath(from);
-  const std::string target = MapPath(to);
-  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+  const std::string source = Map(from);
+  const std::string target = Map(to);
+  return Tracked(target, source, [&] {
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without the no-replace rename: a hard link fails on an
+    // existing target just the same.
+    if (link(source.c_str(), target.c_str()) != 0) return false;
+    unlink(source.c_str());
     return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without the no-replace rename: a hard link fails on an
-  // existing target just the same.
-  if (link(source.c_str(), target.c_str()) != 0) return false;
-  unlink(source.c_str());
-  return true;
+  });
 }
 
 int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
-  const int in = open(MapPath(from).c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = open(Map(from).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
   struct stat st;
   int error = fstat(in, &st) != 0 ? errno : 0;
@@ -253,13 +279,16 @@ int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
     close(in);
     return error;
   }
-  const std::string target = MapPath(to);
+  const std::string target = Map(to);
   // Only the read, write and execute bits travel: a set-user-ID bit must not
   // reappear on a copy that now belongs to whoever runs Tessaron.
   const mode_t permissions = st.st_mode & 0777;
-  const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
-  if (out < 0) {
-    error = errno;
+  int out = -1;
+  if (!Tracked(target, {}, [&] {
+        out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+        if (out < 0) error = errno;
+        return out >= 0;
+      })) {
     close(in);
     return error;
   }
@@ -283,7 +312,7 @@ int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
     }
   }
   if (!sink.Close() && error == 0) error = errno ? errno : EIO;
-  if (error != 0) unlink(target.c_str());
+  if (error != 0) Tracked({}, target, [&] { return unlink(target.c_str()) == 0; });
   return error;
 }
 

@@ -16,6 +16,7 @@
 #define TESSARON_PLATFORM_REAL_FILE_SYSTEM_H_
 
 #include "platform/file_system.h"
+#include "platform/folded_directory_cache.h"
 
 namespace tessaron {
 
@@ -31,9 +32,28 @@ class RealFileSystem : public FileSystem {
   bool Rename(std::string_view from, std::string_view to) override;
   bool RenameNew(std::string_view from, std::string_view to) override;
   int CopyFile(std::string_view from, std::string_view to) override;
+
+  // How often a directory was read to find a name in other letter case: for
+  // tests and measurements.
+  size_t FoldedDirectoryReads() const { return folded_.reads(); }
+
+ private:
+  std::string Map(std::string_view path);
+  // Runs `change`, which adds the native path `added` and/or removes the
+  // native path `removed` (either may be empty), keeping the kept listings of
+  // their directories current.
+  template <typename Change>
+  bool Tracked(const std::string& added, const std::string& removed, Change change);
+
+  // Listings of the directories where names were looked up in other letter
+  // case, kept while they are current (see folded_directory_cache.h).
+  FoldedDirectoryCache folded_;
 };
 
-// Maps a path text to a native path as described above.
+// Maps a path text to a native path as described above; folded lookups go
+// through `cache`.
+std::string MapPath(std::string_view text, FoldedDirectoryCache& cache);
+// The same with a listing of its own, read for this one path.
 std::string MapPath(std::string_view text);
 
 }  // namespace tessaron

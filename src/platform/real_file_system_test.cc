@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -89,6 +90,58 @@ TEST(RealFileSystemTest, ExistingNameTakesTheSpellingOnDisk) {
   RealFileSystem files;
   EXPECT_EQ(files.ExistingName(dir.Path("AREA\\FILES.BBS")), dir.Path("AREA\\Files.Bbs"));
   EXPECT_EQ(files.ExistingName(dir.Path("area/new.bbs")), dir.Path("area/new.bbs"));
+}
+
+TEST(RealFileSystemTest, KeptListingsSeeWhatOtherProcessesChange) {
+  TempDir dir;
+  dir.MakeDir("sub");
+  RealFileSystem files;
+  FileStatus status;
+  EXPECT_FALSE(files.QueryFileStatus(dir.Path("SUB\\NEW.TXT"), &status));  // lists sub
+
+  // Another process creates the file in other letter case.
+  const int fd = open(dir.Path("sub/new.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(files.ExistingName(dir.Path("SUB\\New.Txt")), dir.Path("SUB\\new.txt"));
+  auto sink = files.OpenForWriting(dir.Path("sub/NEW.TXT"), WriteMode::kTruncate);
+  ASSERT_TRUE(sink);
+  sink->Close();
+  EXPECT_FALSE(dir.Exists("sub/NEW.TXT"));
+
+  // ...and then renames it.
+  ASSERT_EQ(rename(dir.Path("sub/new.txt").c_str(), dir.Path("sub/Other.txt").c_str()), 0);
+  EXPECT_FALSE(files.QueryFileStatus(dir.Path("sub/NEW.TXT"), &status));
+  EXPECT_EQ(files.ExistingName(dir.Path("sub/OTHER.TXT")), dir.Path("sub/Other.txt"));
+}
+
+TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
+  TempDir dir;
+  dir.MakeDir("LISTS");
+  RealFileSystem files;
+  char name[32];
+  for (int i = 0; i < 300; ++i) {
+    std::snprintf(name, sizeof name, "lists\\AREA%04d.LST", i);
+    auto sink = files.OpenForWriting(dir.Path(name), WriteMode::kTruncate);
+    ASSERT_TRUE(sink);
+    ASSERT_TRUE(sink->Close());
+  }
+  // One read of the board folder (for "lists") and one of LISTS.
+  EXPECT_LE(files.FoldedDirectoryReads(), 2u);
+  ASSERT_TRUE(dir.Exists("LISTS/AREA0299.LST"));
+  EXPECT_FALSE(dir.Exists("lists"));
+
+  // Our own changes keep the listing right without reading it again.
+  EXPECT_EQ(files.ExistingName(dir.Path("LISTS\\area0007.lst")), dir.Path("LISTS\\AREA0007.LST"));
+  ASSERT_TRUE(files.Rename(dir.Path("LISTS/AREA0007.LST"), dir.Path("LISTS/Seven.Lst")));
+  ASSERT_TRUE(files.Remove(dir.Path("LISTS/area0008.lst")));
+  ASSERT_EQ(files.CopyFile(dir.Path("LISTS/AREA0009.LST"), dir.Path("LISTS/Nine.Lst")), 0);
+  FileStatus status;
+  EXPECT_FALSE(files.QueryFileStatus(dir.Path("LISTS/area0007.lst"), &status));
+  EXPECT_FALSE(files.QueryFileStatus(dir.Path("LISTS/area0008.lst"), &status));
+  EXPECT_EQ(files.ExistingName(dir.Path("LISTS/SEVEN.LST")), dir.Path("LISTS/Seven.Lst"));
+  EXPECT_EQ(files.ExistingName(dir.Path("LISTS/NINE.LST")), dir.Path("LISTS/Nine.Lst"));
+  EXPECT_LE(files.FoldedDirectoryReads(), 2u);
 }
 
 TEST(RealFileSystemTest, OpenDenyingWritersFailsWhileAnotherHoldsAnExclusiveLock) {
