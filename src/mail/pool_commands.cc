@@ -1,6 +1,4 @@
 // The commands that only read: help, the two pool searches and the password.
-#include <algorithm>
-
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "mail/folded_search.h"
@@ -14,6 +12,8 @@ namespace {
 constexpr const char* kDefaultHelpFile = "Tessaron.Use";
 constexpr size_t kHelpPiece = 78;
 constexpr unsigned kMaxPoolMatches = 100;
+// Both searches stop early once the reply is full: a full reply takes nothing
+// more, so the rest of the pool could not change it.
 
 // The pool for a search with the text `search`; nothing when there is no search
 // text, no pool named, or the pool cannot be opened.
