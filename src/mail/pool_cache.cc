@@ -4,6 +4,7 @@
 
 #include "mail/reply_text.h"
 #include "platform/text_file.h"
+#include "run/compare.h"
 
 namespace tessaron {
 
@@ -35,6 +36,7 @@ bool PoolCache::Load(FileSystem& files, std::string_view path) {
   loaded_ = true;
   path_ = path;
   text_.clear();
+  folded_.clear();
   starts_.clear();
   TextReader pool = OpenTextFile(files, path);
   opened_ = pool.is_open();
@@ -47,6 +49,8 @@ bool PoolCache::Load(FileSystem& files, std::string_view path) {
     text_.append(line);
     text_.push_back('\n');
   }
+  folded_ = text_;
+  for (char& c : folded_) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
   return true;
 }
 

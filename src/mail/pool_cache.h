@@ -38,6 +38,9 @@ class PoolCache {
   // Every line followed by "\n" (which no line contains), for searching all
   // lines at once, and the index of the line that holds a position of it.
   std::string_view text() const { return text_; }
+  // The same text with A to Z folded to a to z (the shared compare's folding),
+  // so that a search folds only its own text and then compares bytes.
+  std::string_view folded() const { return folded_; }
   size_t offset(size_t index) const { return starts_[index]; }
   size_t LineAt(size_t offset, size_t firstCandidate) const;
 
@@ -46,6 +49,7 @@ class PoolCache {
   bool opened_ = false;
   std::string path_;
   std::string text_;
+  std::string folded_;
   std::vector<size_t> starts_;
 };
 

@@ -1,7 +1,8 @@
 // The commands that only read: help, the two pool searches and the password.
+#include <string.h>  // memmem
+
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
-#include "mail/folded_search.h"
 #include "platform/text_file.h"
 #include "run/text_helpers.h"
 
@@ -97,13 +98,16 @@ int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& r
   // No pool line holds a line end, so such a search text matches nothing (and
   // must not match across the line ends of the joined pool text).
   if (search.find('\n') != std::string_view::npos) return 1;
-  const FoldedSearch finder(search);
-  const std::string_view text = pool->text();
+  std::string wanted(search);
+  for (char& c : wanted) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+  const std::string_view text = pool->folded();
   unsigned count = 0;
   size_t next = 0;  // the first line not passed yet
   while (next < pool->size() && count < kMaxPoolMatches && !reply.full()) {
-    const size_t found = finder.Find(text, pool->offset(next));
-    if (found == std::string_view::npos) break;
+    const size_t from = pool->offset(next);
+    const void* hit = memmem(text.data() + from, text.size() - from, wanted.data(), wanted.size());
+    if (!hit) break;
+    const size_t found = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
     const size_t index = pool->LineAt(found, next);
     if (pool->IsNote(index)) {  // note lines are never entries
       next = index + 1;
