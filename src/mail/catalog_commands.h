@@ -9,6 +9,7 @@
 
 #include "areas/area_table.h"
 #include "config/section_record.h"
+#include "mail/pool_cache.h"
 #include "mail/reply_text.h"
 #include "platform/file_system.h"
 #include "platform/message_base.h"
@@ -18,13 +19,19 @@ namespace tessaron {
 // H: appends the help file (MailHelp, or "Tessaron.Use").
 int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files);
 
-// F: appends the pool entries whose name begins with the search text.
+// F: appends the pool entries whose name begins with the search text. The
+// form with a PoolCache reads the pool only on its first search; the form
+// without reads it for this search alone.
 int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
                FileSystem& files);
+int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
+               FileSystem& files, PoolCache& pool);
 
 // S: appends the pool entries that contain the search text anywhere.
 int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
                FileSystem& files);
+int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
+               FileSystem& files, PoolCache& pool);
 
 // P: checks the password against the MailPasswd entry of the sender's address.
 // The password is never written anywhere.

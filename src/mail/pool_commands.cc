@@ -1,5 +1,5 @@
 // The commands that only read: help, the two pool searches and the password.
-#include <algorithm>
+#include <string.h>  // memmem
 
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
@@ -12,55 +12,26 @@ namespace {
 
 constexpr const char* kDefaultHelpFile = "Tessaron.Use";
 constexpr size_t kHelpPiece = 78;
-constexpr size_t kPoolPiece = 2046;
 constexpr unsigned kMaxPoolMatches = 100;
+// Both searches stop early once the reply is full: a full reply takes nothing
+// more, so the rest of the pool could not change it.
 
-// Reads one whole line of the pool, without its line end. A line longer than a
-// piece is joined from its pieces (and kept up to the room of a reply, which
-// could not take more), so that its rest is never taken for a line of its own.
-bool ReadPoolLine(TextReader& reader, std::string* line) {
-  line->clear();
-  std::string piece;
-  bool any = false;
-  while (reader.ReadLine(kPoolPiece, &piece)) {
-    any = true;
-    const bool ended = piece.back() == '\n';
-    if (ended) piece.pop_back();
-    if (line->size() < kReplyRoom) line->append(piece, 0, kReplyRoom - line->size());
-    if (ended) break;
-  }
-  return any;
+// The pool for a search with the text `search`; nothing when there is no search
+// text, no pool named, or the pool cannot be opened.
+const PoolCache* PoolForSearch(const SectionRecord& section, std::string_view search,
+                               FileSystem& files, PoolCache& pool) {
+  if (search.empty() || !HasText(section.DescPool)) return nullptr;
+  return pool.Load(files, *section.DescPool) ? &pool : nullptr;
 }
 
-bool ContainsFolded(std::string_view text, std::string_view search) {
-  const auto found =
-      std::search(text.begin(), text.end(), search.begin(), search.end(), [](char a, char b) {
-        return UpperCase(static_cast<unsigned char>(a)) == UpperCase(static_cast<unsigned char>(b));
-      });
-  return found != text.end();
-}
-
-// Copies the matching entry lines of the pool, each with the note lines below
-// it, up to kMaxPoolMatches entries.
-template <typename Matches>
-int CopyPoolEntries(const SectionRecord& section, std::string_view line, ReplyText& reply,
-                    FileSystem& files, Matches matches) {
-  const std::string_view search = line.substr(ArgumentStart(line));  // trailing blanks count
-  if (search.empty() || !HasText(section.DescPool)) return 0;
-  TextReader pool = OpenTextFile(files, *section.DescPool);
-  if (!pool.is_open()) return 0;
-  unsigned count = 0;
-  bool lastMatched = false;
-  std::string entry;
-  while (count < kMaxPoolMatches && ReadPoolLine(pool, &entry)) {
-    const bool note = !entry.empty() && (entry[0] == ' ' || entry[0] == '\t');
-    if (!note) {
-      lastMatched = matches(std::string_view(entry), search);
-      if (lastMatched) ++count;
-    }
-    if (lastMatched) reply.AppendLine(entry);
-  }
-  return 1;
+// Appends the matching entry line `index` and the note lines below it, and
+// returns the index of the next entry line. The note lines of the last match
+// allowed are not copied: the search ends with its entry line.
+size_t CopyPoolEntry(const PoolCache& pool, size_t index, bool withNotes, ReplyText& reply) {
+  reply.AppendLine(pool.line(index));
+  size_t next = index + 1;
+  while (withNotes && next < pool.size() && pool.IsNote(next)) reply.AppendLine(pool.line(next++));
+  return next;
 }
 
 }  // namespace
@@ -88,14 +59,64 @@ int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files) 
 
 int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
                FileSystem& files) {
-  return CopyPoolEntries(
-      section, line, reply, files,
-      [](std::string_view entry, std::string_view search) { return BeginsWith(entry, search); });
+  PoolCache pool;
+  return FindInPool(section, line, reply, files, pool);
+}
+
+int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
+               FileSystem& files, PoolCache& cache) {
+  const std::string_view search = line.substr(ArgumentStart(line));  // trailing blanks count
+  const PoolCache* pool = PoolForSearch(section, search, files, cache);
+  if (!pool) return 0;
+  const unsigned char first = FoldCase(static_cast<unsigned char>(search[0]));
+  unsigned count = 0;
+  for (size_t index = 0; index < pool->size() && count < kMaxPoolMatches && !reply.full();) {
+    const std::string_view entry = pool->line(index);
+    // The first letter rules out nearly every line before the whole compare.
+    if (pool->IsNote(index) || entry.empty() ||
+        FoldCase(static_cast<unsigned char>(entry[0])) != first || !BeginsWith(entry, search)) {
+      ++index;
+      continue;
+    }
+    ++count;
+    index = CopyPoolEntry(*pool, index, count < kMaxPoolMatches, reply);
+  }
+  return 1;
 }
 
 int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
                FileSystem& files) {
-  return CopyPoolEntries(section, line, reply, files, ContainsFolded);
+  PoolCache pool;
+  return SearchPool(section, line, reply, files, pool);
+}
+
+int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
+               FileSystem& files, PoolCache& cache) {
+  const std::string_view search = line.substr(ArgumentStart(line));  // trailing blanks count
+  const PoolCache* pool = PoolForSearch(section, search, files, cache);
+  if (!pool) return 0;
+  // No pool line holds a line end, so such a search text matches nothing (and
+  // must not match across the line ends of the joined pool text).
+  if (search.find('\n') != std::string_view::npos) return 1;
+  std::string wanted(search);
+  for (char& c : wanted) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+  const std::string_view text = pool->folded();
+  unsigned count = 0;
+  size_t next = 0;  // the first line not passed yet
+  while (next < pool->size() && count < kMaxPoolMatches && !reply.full()) {
+    const size_t from = pool->offset(next);
+    const void* hit = memmem(text.data() + from, text.size() - from, wanted.data(), wanted.size());
+    if (!hit) break;
+    const size_t found = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+    const size_t index = pool->LineAt(found, next);
+    if (pool->IsNote(index)) {  // note lines are never entries
+      next = index + 1;
+      continue;
+    }
+    ++count;
+    next = CopyPoolEntry(*pool, index, count < kMaxPoolMatches, reply);
+  }
+  return 1;
 }
 
 int CheckPassword(const SectionRecord& section, std::string_view line, const NetAddress& sender,

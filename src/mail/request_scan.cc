@@ -38,8 +38,8 @@ bool IsRobotAddress(const SectionRecord& section, const NetAddress& address) {
 
 // Runs one command line (its first character is not white space).
 void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const NetAddress& sender,
-                    std::string_view line, bool* passwordGiven, ReplyText& reply,
-                    FileSystem& files) {
+                    std::string_view line, bool* passwordGiven, ReplyText& reply, FileSystem& files,
+                    PoolCache& pool) {
   const char letter = static_cast<char>(UpperCase(static_cast<unsigned char>(line[0])));
   // The password that follows a P command word is never repeated in the reply.
   const std::string_view quoted = letter == 'P' ? FirstWord(line) : line;
@@ -57,7 +57,7 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
                            : MoveAreaFile(section, line, areas, reply, files);
       break;
     case 'F':
-      done = FindInPool(section, line, reply, files);
+      done = FindInPool(section, line, reply, files, pool);
       break;
     case 'H':
       done = SendHelp(section, reply, files);
@@ -67,7 +67,7 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
       if (done) *passwordGiven = true;
       break;
     case 'S':
-      done = SearchPool(section, line, reply, files);
+      done = SearchPool(section, line, reply, files, pool);
       break;
     default:
       reply.Append("Error: Command unknown\r");
@@ -85,6 +85,13 @@ bool IsRequest(const SectionRecord& section, const MessageHeader& header) {
 
 std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
                           const NetAddress& sender, std::string_view text, FileSystem& files) {
+  PoolCache pool;
+  return AnswerRequest(section, areas, sender, text, files, pool);
+}
+
+std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
+                          const NetAddress& sender, std::string_view text, FileSystem& files,
+                          PoolCache& pool) {
   ReplyText reply;
   bool passwordGiven = false;
   size_t pos = 0;
@@ -98,7 +105,7 @@ std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
     pos = end;
     if (line == "---") break;  // the tear line ends the commands
     if (IsWhiteSpace(static_cast<unsigned char>(line[0]))) continue;
-    RunCommandLine(section, areas, sender, line, &passwordGiven, reply, files);
+    RunCommandLine(section, areas, sender, line, &passwordGiven, reply, files, pool);
   }
   return reply.text();
 }
@@ -116,6 +123,9 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     return 0;
   }
   const std::string_view originText = TextOf(section.MailOrigin);
+  // The pool is read at the first F or S command of the scan and kept for the
+  // later ones: no command of the robot changes it.
+  PoolCache pool;
   // Every message up to the highest number, which is read anew each time, so
   // that replies written during the scan are examined too (and passed over).
   // Gaps in the numbering (deleted messages) are passed over silently; a
@@ -126,7 +136,8 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     const std::optional<std::string> text = ReadRequest(*area, number, &request);
     if (!text || !IsRequest(section, request)) continue;
 
-    const std::string body = AnswerRequest(section, areas, request.origin, *text, platform.files);
+    const std::string body =
+        AnswerRequest(section, areas, request.origin, *text, platform.files, pool);
     MessageHeader reply;
     reply.attributes = kAttributeLocal;
     reply.from = request.to;

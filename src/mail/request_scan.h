@@ -8,6 +8,7 @@
 
 #include "areas/area_table.h"
 #include "config/section_record.h"
+#include "mail/pool_cache.h"
 #include "platform/message_base.h"
 #include "platform/platform.h"
 
@@ -24,9 +25,14 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
 // itself, so its replies never start a chain of replies).
 bool IsRequest(const SectionRecord& section, const MessageHeader& header);
 
-// Runs the command lines of one request's text and returns the reply body.
+// Runs the command lines of one request's text and returns the reply body. The
+// form with a PoolCache searches the pool that cache holds (reading it at the
+// first search); the form without reads the pool for each search.
 std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
                           const NetAddress& sender, std::string_view text, FileSystem& files);
+std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
+                          const NetAddress& sender, std::string_view text, FileSystem& files,
+                          PoolCache& pool);
 
 }  // namespace tessaron
 
