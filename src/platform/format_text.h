@@ -8,7 +8,8 @@
 namespace tessaron {
 
 // Appends the formatted text to `out`.
-void AppendFormatV(std::string* out, const char* format, va_list args);
+void AppendFormatV(std::string* out, const char* format, va_list args)
+    __attribute__((format(printf, 2, 0)));
 
 }  // namespace tessaron
 
