@@ -20,16 +20,11 @@ namespace tessaron {
 int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files);
 
 // F: appends the pool entries whose name begins with the search text. The
-// form with a PoolCache reads the pool only on its first search; the form
-// without reads it for this search alone.
-int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
-               FileSystem& files);
+// PoolCache reads the pool on its first search and answers the later ones.
 int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
                FileSystem& files, PoolCache& pool);
 
 // S: appends the pool entries that contain the search text anywhere.
-int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
-               FileSystem& files);
 int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
                FileSystem& files, PoolCache& pool);
 

@@ -58,12 +58,6 @@ int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files) 
 }
 
 int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
-               FileSystem& files) {
-  PoolCache pool;
-  return FindInPool(section, line, reply, files, pool);
-}
-
-int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
                FileSystem& files, PoolCache& cache) {
   const std::string_view search = line.substr(ArgumentStart(line));  // trailing blanks count
   const PoolCache* pool = PoolForSearch(section, search, files, cache);
@@ -82,12 +76,6 @@ int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& r
     index = CopyPoolEntry(*pool, index, count < kMaxPoolMatches, reply);
   }
   return 1;
-}
-
-int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
-               FileSystem& files) {
-  PoolCache pool;
-  return SearchPool(section, line, reply, files, pool);
 }
 
 int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,

@@ -12,6 +12,12 @@ using testing_support::TempDir;
 
 class PoolCommandsTest : public ::testing::Test {
  protected:
+  // A cache that has read nothing yet, so each search reads the pool afresh.
+  PoolCache& Fresh() {
+    cache = PoolCache();
+    return cache;
+  }
+  PoolCache cache;
   PoolCommandsTest() {
     dir.Write("pool.txt",
               CrLf({"ARC.ZIP\tArchiver tool", "\t16.12.26 2:240/1", "ARCX.ZIP\tMore arc",
@@ -44,8 +50,8 @@ TEST_F(PoolCommandsTest, FindAndSearchCopyMatchingEntriesWithTheirNotes) {
   };
   for (const Case& c : cases) {
     reply.Clear();
-    const int result = c.command == 'F' ? FindInPool(section, c.line, reply, files)
-                                        : SearchPool(section, c.line, reply, files);
+    const int result = c.command == 'F' ? FindInPool(section, c.line, reply, files, Fresh())
+                                        : SearchPool(section, c.line, reply, files, Fresh());
     EXPECT_EQ(result, c.result) << c.line;
     EXPECT_EQ(reply.text(), c.reply) << c.line;
   }
@@ -53,11 +59,11 @@ TEST_F(PoolCommandsTest, FindAndSearchCopyMatchingEntriesWithTheirNotes) {
 
 TEST_F(PoolCommandsTest, WithoutAPoolTheSearchesFail) {
   section.DescPool = std::make_shared<std::string>();
-  EXPECT_EQ(FindInPool(section, "F arc", reply, files), 0);
+  EXPECT_EQ(FindInPool(section, "F arc", reply, files, Fresh()), 0);
   section.DescPool = std::make_shared<std::string>(dir.Path("missing.txt"));
-  EXPECT_EQ(SearchPool(section, "S arc", reply, files), 0);
+  EXPECT_EQ(SearchPool(section, "S arc", reply, files, Fresh()), 0);
   section.DescPool = nullptr;
-  EXPECT_EQ(SearchPool(section, "S arc", reply, files), 0);
+  EXPECT_EQ(SearchPool(section, "S arc", reply, files, Fresh()), 0);
   EXPECT_EQ(reply.text(), "");
 }
 
@@ -65,7 +71,7 @@ TEST_F(PoolCommandsTest, AtMostOneHundredEntriesAndTheLastWithoutNotes) {
   std::string pool;
   for (int i = 0; i < 101; ++i) pool += "A" + std::to_string(1000 + i) + "\tx\r\n\tnote\r\n";
   dir.Write("pool.txt", pool);
-  ASSERT_EQ(FindInPool(section, "F a", reply, files), 1);
+  ASSERT_EQ(FindInPool(section, "F a", reply, files, Fresh()), 1);
   std::string expected;
   for (int i = 0; i < 100; ++i) expected += "A" + std::to_string(1000 + i) + "\tx\r\tnote\r";
   expected.resize(expected.size() - std::string("\tnote\r").size());
@@ -77,7 +83,7 @@ TEST_F(PoolCommandsTest, AReplyNeverPassesItsRoom) {
   for (int i = 0; i < 99; ++i)
     pool += "A" + std::to_string(1000 + i) + std::string(500, 'x') + "\r\n";
   dir.Write("pool.txt", pool);
-  ASSERT_EQ(SearchPool(section, "S a", reply, files), 1);
+  ASSERT_EQ(SearchPool(section, "S a", reply, files, Fresh()), 1);
   EXPECT_TRUE(reply.full());
   EXPECT_LT(reply.text().size(), kReplyRoom);
   EXPECT_EQ(reply.text().size() % 506, 0u);  // whole lines only

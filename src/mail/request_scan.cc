@@ -84,12 +84,6 @@ bool IsRequest(const SectionRecord& section, const MessageHeader& header) {
 }
 
 std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
-                          const NetAddress& sender, std::string_view text, FileSystem& files) {
-  PoolCache pool;
-  return AnswerRequest(section, areas, sender, text, files, pool);
-}
-
-std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
                           const NetAddress& sender, std::string_view text, FileSystem& files,
                           PoolCache& pool) {
   ReplyText reply;

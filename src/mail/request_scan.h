@@ -26,10 +26,7 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
 bool IsRequest(const SectionRecord& section, const MessageHeader& header);
 
 // Runs the command lines of one request's text and returns the reply body. The
-// form with a PoolCache searches the pool that cache holds (reading it at the
-// first search); the form without reads the pool for each search.
-std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
-                          const NetAddress& sender, std::string_view text, FileSystem& files);
+// pool searches use the pool that `pool` holds (read at the first search).
 std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
                           const NetAddress& sender, std::string_view text, FileSystem& files,
                           PoolCache& pool);

@@ -61,7 +61,8 @@ class AnswerTest : public ::testing::Test {
     section.MailPasswd = {"2:240/5 Secret"};
   }
   std::string Answer(std::string_view text) {
-    return AnswerRequest(section, areas, {2, 240, 5, 0}, text, files);
+    PoolCache pool;
+    return AnswerRequest(section, areas, {2, 240, 5, 0}, text, files, pool);
   }
   TempDir dir;
   RealFileSystem files;
