@@ -43,7 +43,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace {
 

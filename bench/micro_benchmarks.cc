@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "base/compare.h"
 #include "config/section_record.h"
 #include "files/description_parser.h"
-#include "run/compare.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 
 namespace tessaron::fuzzing {
 

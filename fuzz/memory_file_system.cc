@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron::fuzzing {
 

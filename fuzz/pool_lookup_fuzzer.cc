@@ -3,10 +3,10 @@
 // names (one per line), the rest is the pool.
 #include <cstdlib>
 
+#include "base/compare.h"
 #include "files/description_pool.h"
 #include "fuzz_main_init.h"
 #include "platform/text_file.h"
-#include "run/compare.h"
 
 namespace {
 

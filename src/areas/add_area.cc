@@ -1,8 +1,8 @@
 #include "areas/add_area.h"
 
-#include "run/compare.h"
-#include "run/console.h"
-#include "run/run_log.h"
+#include "base/compare.h"
+#include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

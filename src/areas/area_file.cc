@@ -6,8 +6,8 @@
 
 #include "areas/add_area.h"
 #include "areas/catalog_path.h"
-#include "run/console.h"
-#include "run/run_log.h"
+#include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

@@ -4,9 +4,9 @@
 
 #include "areas/add_area.h"
 #include "areas/catalog_path.h"
-#include "run/compare.h"
-#include "run/console.h"
-#include "run/run_log.h"
+#include "base/compare.h"
+#include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

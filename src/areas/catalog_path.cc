@@ -1,7 +1,7 @@
 #include "areas/catalog_path.h"
 
 #include "areas/disk_redir.h"
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

@@ -2,7 +2,7 @@
 
 #include "areas/area_file.h"
 #include "areas/area_list.h"
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

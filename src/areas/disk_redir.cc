@@ -1,6 +1,6 @@
 #include "areas/disk_redir.h"
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron {
 

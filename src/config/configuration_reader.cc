@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/compare.h"
 #include "config/symbolic_values.h"
-#include "run/compare.h"
-#include "run/console.h"
+#include "runtime/console.h"
 
 namespace tessaron {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron {
 namespace {

@@ -1,6 +1,6 @@
 #include "config/symbolic_values.h"
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron {
 

@@ -11,8 +11,8 @@
 #include "files/directory_scan.h"
 #include "files/ignore_list.h"
 #include "platform/text_file.h"
-#include "run/console.h"
-#include "run/run_log.h"
+#include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/compare.h"
+#include "base/text_helpers.h"
 #include "files/file_entry.h"
-#include "run/compare.h"
-#include "run/run_log.h"
-#include "run/text_helpers.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/compare.h"
 #include "platform/text_file.h"
-#include "run/compare.h"
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

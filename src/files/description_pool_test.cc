@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/compare.h"
 #include "platform/real_file_system.h"
 #include "platform/text_file.h"
-#include "run/compare.h"
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron {
 

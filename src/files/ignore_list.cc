@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "run/compare.h"
-#include "run/run_log.h"
+#include "base/compare.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron {
 

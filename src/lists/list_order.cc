@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "run/compare.h"
-#include "run/console.h"
-#include "run/run_command.h"
-#include "run/run_log.h"
+#include "base/compare.h"
+#include "runtime/console.h"
+#include "runtime/run_command.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/real_file_system.h"
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 

@@ -2,11 +2,11 @@
 // line and moving a file between areas. They touch only the catalogs of the
 // named areas, their TMP and BAK siblings, and files in the catalogs'
 // directories.
+#include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "platform/text_file.h"
-#include "run/console.h"
-#include "run/text_helpers.h"
+#include "runtime/console.h"
 
 namespace tessaron {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "areas/area_table.h"
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron {
 

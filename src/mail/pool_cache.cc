@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/compare.h"
 #include "mail/reply_text.h"
 #include "platform/text_file.h"
-#include "run/compare.h"
 
 namespace tessaron {
 

@@ -1,10 +1,10 @@
 // The commands that only read: help, the two pool searches and the password.
 #include <string.h>  // memmem
 
+#include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "platform/text_file.h"
-#include "run/text_helpers.h"
 
 namespace tessaron {
 

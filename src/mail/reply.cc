@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "run/console.h"
+#include "runtime/console.h"
 
 namespace tessaron {
 

@@ -1,12 +1,12 @@
 #include "mail/request_scan.h"
 
+#include "base/compare.h"
+#include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "mail/reply.h"
 #include "mail/reply_text.h"
-#include "run/compare.h"
-#include "run/console.h"
-#include "run/text_helpers.h"
+#include "runtime/console.h"
 
 namespace tessaron {
 

@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron {
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <climits>
 
+#include "base/compare.h"
 #include "platform/clock.h"
-#include "run/compare.h"
 
 namespace tessaron {
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "base/compare.h"
 #include "platform/stored_message.h"
-#include "run/compare.h"
 
 namespace tessaron {
 

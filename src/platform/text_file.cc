@@ -1,6 +1,6 @@
 #include "platform/text_file.h"
 
-#include "platform/format_text.h"
+#include "base/format_text.h"
 
 #include <cstdarg>
 #include <cstdio>

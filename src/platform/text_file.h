@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/printf_format.h"
 #include "platform/file_system.h"
-#include "run/console.h"
 
 namespace tessaron {
 

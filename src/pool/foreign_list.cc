@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "base/compare.h"
 #include "files/description_parser.h"
-#include "run/compare.h"
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

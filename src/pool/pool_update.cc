@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/compare.h"
+#include "base/text_helpers.h"
 #include "pool/foreign_list.h"
-#include "run/compare.h"
-#include "run/console.h"
-#include "run/run_log.h"
-#include "run/text_helpers.h"
+#include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "run/compare.h"
-#include "run/console.h"
+#include "base/compare.h"
+#include "runtime/console.h"
 
 namespace tessaron {
 

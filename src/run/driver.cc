@@ -5,16 +5,16 @@
 #include "areas/collect_areas.h"
 #include "config/configuration_reader.h"
 #include "files/catalog_collector.h"
-#include "files/list_filter.h"
+#include "lists/list_filter.h"
 #include "lists/list_writer.h"
 #include "mail/request_scan.h"
-#include "platform/stored_message.h"
 #include "platform/real_file_system.h"
+#include "platform/stored_message.h"
 #include "pool/pool_update.h"
 #include "run/command_line.h"
-#include "run/console.h"
-#include "run/run_log.h"
 #include "run/run_tables.h"
+#include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

@@ -1,6 +1,6 @@
 #include "support/log_lines.h"
 
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 
 namespace tessaron::testing_support {
 

@@ -1,6 +1,6 @@
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 
-#include "platform/format_text.h"
+#include "base/format_text.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "run/run_command.h"
+#include "runtime/run_command.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/real_file_system.h"
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {

@@ -1,4 +1,4 @@
-#include "run/console.h"
+#include "runtime/console.h"
 
 #include <cstdarg>
 #include <cstdio>

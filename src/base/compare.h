@@ -5,8 +5,8 @@
 // nothing else folded: bytes from 128 up stay as they are, and the underscore
 // sorts before the letters. Every sort, lookup and prefix test uses these
 // functions so that one order holds everywhere (the pool relies on it).
-#ifndef TESSARON_RUN_COMPARE_H_
-#define TESSARON_RUN_COMPARE_H_
+#ifndef TESSARON_BASE_COMPARE_H_
+#define TESSARON_BASE_COMPARE_H_
 
 #include <string_view>
 
@@ -57,4 +57,4 @@ inline bool IsLetterOrDigit(unsigned char c) {
 
 }  // namespace tessaron
 
-#endif  // TESSARON_RUN_COMPARE_H_
+#endif  // TESSARON_BASE_COMPARE_H_

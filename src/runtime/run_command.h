@@ -1,7 +1,7 @@
 // Runs a command line of a list template through the command processor and
 // waits for it to end.
-#ifndef TESSARON_RUN_RUN_COMMAND_H_
-#define TESSARON_RUN_RUN_COMMAND_H_
+#ifndef TESSARON_RUNTIME_RUN_COMMAND_H_
+#define TESSARON_RUNTIME_RUN_COMMAND_H_
 
 #include <string_view>
 
@@ -15,4 +15,4 @@ bool RunCommand(std::string_view text, CommandProcessor& commands);
 
 }  // namespace tessaron
 
-#endif  // TESSARON_RUN_RUN_COMMAND_H_
+#endif  // TESSARON_RUNTIME_RUN_COMMAND_H_

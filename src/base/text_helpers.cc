@@ -1,8 +1,8 @@
-#include "run/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <climits>
 
-#include "run/compare.h"
+#include "base/compare.h"
 
 namespace tessaron {
 

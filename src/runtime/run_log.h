@@ -5,14 +5,14 @@
 // configured level. Levels: 1 milestones and whole-phase failures, 2 start of
 // each list or foreign list, 3 summaries and notable files, 4 per-area
 // decisions, 5 per-item details.
-#ifndef TESSARON_RUN_RUN_LOG_H_
-#define TESSARON_RUN_RUN_LOG_H_
+#ifndef TESSARON_RUNTIME_RUN_LOG_H_
+#define TESSARON_RUNTIME_RUN_LOG_H_
 
 #include <string_view>
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "run/console.h"
+#include "runtime/console.h"
 
 namespace tessaron {
 
@@ -33,4 +33,4 @@ void Log(int level, const char* format, ...) TESSARON_PRINTF_FORMAT(2, 3);
 
 }  // namespace tessaron
 
-#endif  // TESSARON_RUN_RUN_LOG_H_
+#endif  // TESSARON_RUNTIME_RUN_LOG_H_

@@ -1,11 +1,11 @@
-#include "files/list_filter.h"
+#include "lists/list_filter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/real_file_system.h"
-#include "run/run_log.h"
+#include "runtime/run_log.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {

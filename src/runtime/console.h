@@ -3,11 +3,10 @@
 // The operator sees these lines even with the log off. A message ends its line
 // only where its text says "\n"; some progress messages are left open on
 // purpose and completed by the next console output.
-#ifndef TESSARON_RUN_CONSOLE_H_
-#define TESSARON_RUN_CONSOLE_H_
+#ifndef TESSARON_RUNTIME_CONSOLE_H_
+#define TESSARON_RUNTIME_CONSOLE_H_
 
-#define TESSARON_PRINTF_FORMAT(format_index, first_arg) \
-  __attribute__((format(printf, format_index, first_arg)))
+#include "base/printf_format.h"
 
 namespace tessaron {
 
@@ -18,4 +17,4 @@ void FlushConsole();
 
 }  // namespace tessaron
 
-#endif  // TESSARON_RUN_CONSOLE_H_
+#endif  // TESSARON_RUNTIME_CONSOLE_H_

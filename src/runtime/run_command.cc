@@ -1,9 +1,9 @@
-#include "run/run_command.h"
+#include "runtime/run_command.h"
 
 #include <string>
 
-#include "run/console.h"
-#include "run/run_log.h"
+#include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

@@ -1,6 +1,6 @@
 // Selects the files of one list: area and file masks, privilege, age and size.
-#ifndef TESSARON_FILES_LIST_FILTER_H_
-#define TESSARON_FILES_LIST_FILTER_H_
+#ifndef TESSARON_LISTS_LIST_FILTER_H_
+#define TESSARON_LISTS_LIST_FILTER_H_
 
 #include <cstddef>
 
@@ -28,4 +28,4 @@ PackedDate DateDaysAgo(int days, Clock& clock);
 
 }  // namespace tessaron
 
-#endif  // TESSARON_FILES_LIST_FILTER_H_
+#endif  // TESSARON_LISTS_LIST_FILTER_H_

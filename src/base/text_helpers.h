@@ -1,7 +1,7 @@
 // Small text operations shared by several subsystems: list masks, node
 // addresses, extension replacement and word skipping.
-#ifndef TESSARON_RUN_TEXT_HELPERS_H_
-#define TESSARON_RUN_TEXT_HELPERS_H_
+#ifndef TESSARON_BASE_TEXT_HELPERS_H_
+#define TESSARON_BASE_TEXT_HELPERS_H_
 
 #include <string>
 #include <string_view>
@@ -38,4 +38,4 @@ int ReadNumber(std::string_view text);
 
 }  // namespace tessaron
 
-#endif  // TESSARON_RUN_TEXT_HELPERS_H_
+#endif  // TESSARON_BASE_TEXT_HELPERS_H_

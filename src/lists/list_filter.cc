@@ -1,10 +1,10 @@
-#include "files/list_filter.h"
+#include "lists/list_filter.h"
 
 #include <algorithm>
 
+#include "base/text_helpers.h"
 #include "lists/list_order.h"
-#include "run/run_log.h"
-#include "run/text_helpers.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 

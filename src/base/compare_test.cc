@@ -1,4 +1,4 @@
-#include "run/compare.h"
+#include "base/compare.h"
 
 #include <gtest/gtest.h>
 

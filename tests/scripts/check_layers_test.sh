@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The layer check itself: it passes a tree whose includes only reach down,
+# fails one with a deliberate upward include, and passes the real src/.
+set -uo pipefail
+checker="$1"
+real_src="$2"
+tree="$(mktemp -d)"
+trap 'rm -rf "$tree"' EXIT
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+mkdir -p "$tree/base" "$tree/platform" "$tree/files"
+printf '#include <string>\n' >"$tree/base/text.h"
+printf '#include "base/text.h"\n' >"$tree/platform/disk.h"
+printf '#include "platform/disk.h"\n#include "files/entry.h"\n' >"$tree/files/scan.cc"
+printf '#include "run/driver.h"\n' >"$tree/files/scan_test.cc"  # tests may include anything
+printf '\n' >"$tree/files/entry.h"
+"$checker" "$tree" >/dev/null || fail "a tree that only reaches down was refused"
+
+printf '#include "files/entry.h"\n' >"$tree/platform/disk.cc"
+output="$("$checker" "$tree")" && fail "an upward include from platform to files passed"
+[[ "$output" == *"platform/disk.cc:1: 'platform' may not include 'files'"* ]] ||
+  fail "the message does not name the file, line and floors: $output"
+rm "$tree/platform/disk.cc"
+
+mkdir -p "$tree/extra"
+printf '\n' >"$tree/extra/new.h"
+"$checker" "$tree" >/dev/null && fail "a folder on no floor passed"
+rm -r "$tree/extra"
+
+"$checker" "$real_src" || fail "src/ has an include that reaches up"
+echo "check-layers behaves"
