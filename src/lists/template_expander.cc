@@ -70,7 +70,7 @@ size_t ExpandCode(char code, std::string_view tmpl, size_t lead, size_t k, Field
     case 's': return FormatLongField(tmpl, lead, k, mode, Kilobytes(file.size), line);
     case 'w':
       return WrapDescription(tmpl, lead, k, ComposeDescription(file, section),
-                             FirstTemplate(section), line, context.ipf);
+                             FirstTemplate(section), line, context.kind);
     case 'B': text = area.auxText2; break;
     case 'V': text = area.auxText1; break;
     case 'I': text = area.info; break;
@@ -108,8 +108,15 @@ size_t ExpandCode(char code, std::string_view tmpl, size_t lead, size_t k, Field
       break;
     default: break;
   }
-  if (context.ipf) EscapeIpf(text);
-  return FormatTextField(tmpl, lead, k, mode, text, line);
+  if (context.kind == ListKind::kIpf) EscapeIpf(text);
+  if (context.kind != ListKind::kHtml) return FormatTextField(tmpl, lead, k, mode, text, line);
+  // An HTML list pads or cuts the field first and escapes it then: the
+  // columns line up as the browser shows them, and no cut splits an escape.
+  std::string field;
+  const size_t length = FormatTextField(tmpl, lead, k, mode, text, field);
+  EscapeForList(ListKind::kHtml, field);
+  line += field;
+  return length;
 }
 
 bool IsDigitOrPeriod(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -152,6 +159,7 @@ void ExpandTemplate(TextWriter& listFile, const FileEntry& file, std::string_vie
                     const ListContext& context) {
   std::string line = ExpandTemplateLine(file, tmpl, context);
   line += '\n';
+  if (context.converter) line = context.converter->ToUtf8(line);
   listFile.Write(line);
 }
 
