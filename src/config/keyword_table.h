@@ -21,6 +21,8 @@ struct KeywordEntry {
   int16_t SectionRecord::*number = nullptr;   // kNumber
 };
 
+// Deviation: a 37th keyword, CodePage, for HTML lists (the original vocabulary
+// has no web pages and no conversion to UTF-8).
 constexpr size_t kKeywordCount = 37;
 
 // The rows, ordered by keyword name in the shared compare's order.

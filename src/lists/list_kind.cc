@@ -4,6 +4,8 @@
 
 namespace tessaron {
 
+// Deviation: besides ".IPF", ".HTM" and ".HTML" make a kind of their own (web
+// pages, escaped for HTML and written in UTF-8); the original lists had none.
 ListKind ListKindOf(std::string_view listName) {
   const size_t dot = listName.rfind('.');
   if (dot == std::string_view::npos) return ListKind::kText;

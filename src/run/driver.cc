@@ -56,8 +56,9 @@ void WriteElapsedTime(std::time_t start, const Platform& platform) {
 }  // namespace
 
 int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
-  // --help and --version are answered before anything else: no banner, no
-  // configuration, no log.
+  // Deviation: --help and --version are answered before anything else (no
+  // banner, no configuration, no log): asked for help in a board's folder, the
+  // program must not start the nightly job.
   const InfoRequest request = FindInfoRequest(argc, argv);
   if (request != InfoRequest::kNone) {
     if (request == InfoRequest::kHelp) WriteUsage();
