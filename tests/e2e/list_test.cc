@@ -175,7 +175,8 @@ TEST_F(ListBoard, HtmlListsAreEscapedAndConvertedToUtf8) {
              "List web-850.htm", "CodePage 850", "SortList AREAFILENAME", "AreaMask GAMES",
              "FileLine ^i", "List raw.HTM", "CodePage 9999", "SortList AREAFILENAME",
              "AreaMask GAMES", "FileLine <p>^i</p>", "List plain.TXT", "SortList AREAFILENAME",
-             "AreaMask GAMES", "FileLine ^i"});
+             "AreaMask GAMES", "FileLine ^i", "List utf.html", "CodePage 0",
+             "SortList AREAFILENAME", "AreaMask GAMES", "FileLine ^i"});
   const auto run = Run();
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(board.Read("web.Html"),
@@ -191,6 +192,11 @@ TEST_F(ListBoard, HtmlListsAreEscapedAndConvertedToUtf8) {
   EXPECT_EQ(board.Read("raw.HTM"),
             CrLf({"<p>Doom &amp; more: &lt;episode 1&gt; f\x81r &quot;alle&quot; \xC9\xCD\xBB</p>",
                   "<p>Level editor</p>"}));
+  // CodePage 0: the board's texts are UTF-8 already; escaped, not converted.
+  EXPECT_EQ(board.Read("utf.html"),
+            CrLf({"Doom &amp; more: &lt;episode 1&gt; f\x81r &quot;alle&quot; \xC9\xCD\xBB",
+                  "Level editor"}));
+  EXPECT_EQ(run.output.find("Unknown code page 0"), std::string::npos);
   // Text lists keep the board's bytes.
   EXPECT_EQ(board.Read("plain.TXT"),
             CrLf({"Doom & more: <episode 1> f\x81r \"alle\" \xC9\xCD\xBB", "Level editor"}));
