@@ -200,7 +200,8 @@ TEST_F(ConfigurationReaderTest, SectionKeywordsInAnyCase) {
       CrLf({"list A.LST", "LIST B.LST", "AreaScan", "descscan FILES.TXT", "MAILSCAN NETMAIL"}));
   ASSERT_EQ(r.count, 6u);
   std::string types;
-  for (const SectionRecord& section : r.sections) types += section.type == SectionType::kGlobal ? '0' : static_cast<char>(section.type);
+  for (const SectionRecord& section : r.sections)
+    types += section.type == SectionType::kGlobal ? '0' : static_cast<char>(section.type);
   EXPECT_EQ(types, "0LLADM");
   // A section keyword without an argument names its section with an empty text.
   ASSERT_TRUE(r.sections[3].name);
