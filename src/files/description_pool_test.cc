@@ -11,27 +11,19 @@
 #include <vector>
 
 #include "base/compare.h"
-#include "platform/real_file_system.h"
 #include "platform/text_file.h"
 #include "support/log_lines.h"
+#include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
+using testing_support::Call;
 using testing_support::LogLines;
 using testing_support::CrLf;
+using testing_support::RecordingFileSystem;
 using testing_support::TempDir;
-
-// Counts how often files are opened for reading.
-class CountingFileSystem : public RealFileSystem {
- public:
-  std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override {
-    ++opens;
-    return RealFileSystem::OpenForReading(path, denyWriters);
-  }
-  int opens = 0;
-};
 
 // The lookup done the plain way: the pool read from its start for every name.
 std::optional<std::string> ReadPoolFromStart(FileSystem& files, const std::string& path,
@@ -65,7 +57,7 @@ class DescriptionPoolTest : public testing::Test {
     return dir_.Path("POOL.DAT");
   }
   TempDir dir_;
-  CountingFileSystem files_;
+  RecordingFileSystem files_;
   DescriptionPool pool_{files_};
 };
 
@@ -100,12 +92,12 @@ TEST_F(DescriptionPoolTest, AnswersLikeReadingFromTheStart) {
 
 TEST_F(DescriptionPoolTest, ReadsThePoolOnceForManyLookups) {
   const std::string path = WritePool({"A.ZIP\tOne", "B.ZIP\tTwo"});
-  files_.opens = 0;
+  files_.Clear();
   for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(Lookup(pool_, path, "B.ZIP"), "\tTwo");
     EXPECT_EQ(Lookup(pool_, path, "C.ZIP"), std::nullopt);
   }
-  EXPECT_EQ(files_.opens, 1);
+  EXPECT_EQ(files_.Count(Call::kRead), 1u);
   EXPECT_EQ(pool_.loads(), 1u);
   EXPECT_TRUE(pool_.entriesInOrder());
 }

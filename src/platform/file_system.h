@@ -3,8 +3,14 @@
 // Paths are texts as the sysop configured them or as board files hold them:
 // DOS style with backslashes, in any letter case. Every open, create, rename,
 // delete, status query and directory scan goes through a FileSystem, which maps
-// such a text to a native path (see RealFileSystem). Tests replace it with an
-// in-memory one that can also inject faults.
+// such a text to a native path (see RealFileSystem).
+//
+// Tests run on the real disk, in a temporary directory, through
+// FaultyFileSystem (tests/support: fails writes after N bytes, closes, opens,
+// renames or removes) and RecordingFileSystem (tests/support: records the
+// calls, for counts). Only the fuzz targets use an in-memory file system
+// (fuzz/memory_file_system.h); a table of contract cases
+// (tests/contract/file_system_contract_test.cc) holds it to the real one.
 #ifndef TESSARON_PLATFORM_FILE_SYSTEM_H_
 #define TESSARON_PLATFORM_FILE_SYSTEM_H_
 
