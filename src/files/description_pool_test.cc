@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <random>
 #include <string>
@@ -193,19 +192,17 @@ TEST_F(DescriptionPoolTest, RandomPoolsMatchTheSequentialReading) {
   }
 }
 
-// A plain build checks the target: a 200,000-line pool (entry and note lines)
-// and 16,000 lookups well within a second. Sanitizers slow everything down many
-// times over, so there a smaller pool only guards against a lookup that rereads.
+// A pool of the size a large board builds (a smaller one under the
+// sanitizers, which slow everything down many times over), and a full file
+// table of lookups: the pool is read once, whole, for all of them. The time
+// a lookup takes is measured in bench/ (BM_LookupPool, BM_LookupPool_FirstRead).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr unsigned kPoolEntries = 20000;
-constexpr auto kLookupBudget = std::chrono::seconds(5);
 #else
 constexpr unsigned kPoolEntries = 100000;
-constexpr auto kLookupBudget = std::chrono::seconds(1);
 #endif
 
-// A pool of the size a large board builds, and a full file table of lookups.
-TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolStayFast) {
+TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolReadItOnce) {
   std::mt19937 random(7);
   std::vector<std::string> names;  // in order by construction: digits sort as numbers
   std::vector<std::string> lines;
@@ -223,14 +220,15 @@ TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolStayFast) {
   for (const char* file : {"SORTED.DAT", "SHUFFLED.DAT"}) {
     const std::string path = dir_.Path(file);
     DescriptionPool pool(files_);
-    const auto start = std::chrono::steady_clock::now();
+    files_.Clear();
     size_t found = 0;
     for (int i = 0; i < 16000; ++i) {
       std::string description;
       found += LookupPool(pool, path, names[(i * 7919u) % names.size()], &description);
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(pool.loads(), 1u);
+    EXPECT_EQ(files_.Count(Call::kRead), 1u) << file;
+    EXPECT_EQ(files_.BytesRead(), dir_.Read(file).size()) << file;
     // Every name is in the pool; out of order, the first entry line that does
     // not sort before a name is mostly another name's, as in a reading from the start.
     if (std::string_view(file) == "SORTED.DAT") {
@@ -238,7 +236,6 @@ TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolStayFast) {
     } else {
       EXPECT_GT(found, 0u);
     }
-    EXPECT_LT(elapsed, kLookupBudget) << file;
   }
 }
 
