@@ -110,6 +110,7 @@ std::string ComposeDescription(const FileEntry& file, const SectionRecord& secti
   }
   if (section.AddCounter > 0 || (section.AddCounter == 0 && file.downloadCount != 0)) {
     // "[%0*u] ": the counter padded with zeros to AddCounter digits.
+    // Deviation: padded to any AddCounter width, not held to a fixed buffer.
     std::string digits = std::to_string(file.downloadCount);
     const size_t wanted = section.AddCounter > 0 ? static_cast<size_t>(section.AddCounter) : 0;
     if (digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');

@@ -97,6 +97,8 @@ class FileSystem {
   virtual bool ScanDirectory(std::string_view directory, size_t capacity,
                              std::vector<DirEntry>* entries) = 0;
 
+  // Deviation: files replaced by renaming keep their spelling on disk (FILES.BBS stays
+  // FILES.BBS with FILES.BAK beside it when the area names it files.bbs).
   // The path text with its last component spelled as the existing file it
   // names (whatever its letter case), or unchanged when there is none. Code
   // that replaces a file by renaming derives its temporary and backup names

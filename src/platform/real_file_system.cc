@@ -280,6 +280,7 @@ int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
     return error;
   }
   const std::string target = Map(to);
+  // Deviation: a copy takes the rwx bits only, never set-user-ID or set-group-ID (safety).
   // Only the read, write and execute bits travel: a set-user-ID bit must not
   // reappear on a copy that now belongs to whoever runs Tessaron.
   const mode_t permissions = st.st_mode & 0777;

@@ -72,7 +72,9 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   if (options.pool && HasText(global.DescPool)) {
     Log(1, "Updating pool %s", global.DescPool->c_str());
     for (size_t i = 1; i < sections.size(); ++i) {
-      if (sections[i].type == SectionType::kDescScan && sections[i].name) ScanForeignList(sections[i], platform.files);
+      if (sections[i].type == SectionType::kDescScan && sections[i].name) {
+        ScanForeignList(sections[i], platform.files);
+      }
     }
   }
 
