@@ -108,7 +108,7 @@ const ContractCase kCases[] = {
        EXPECT_FALSE(b.Has("NONE.TXT"));
        EXPECT_FALSE(b.files().Remove(b.Path("NONE.TXT")));
        EXPECT_FALSE(b.files().Rename(b.Path("NONE.TXT"), b.Path("OTHER.TXT")));
-       EXPECT_EQ(b.files().CopyFile(b.Path("NONE.TXT"), b.Path("OTHER.TXT")), ENOENT);
+       EXPECT_EQ(b.files().CopyFile(b.Path("NONE.TXT"), b.Path("OTHER.TXT")).error, ENOENT);
        EXPECT_FALSE(b.Has("OTHER.TXT"));
        EXPECT_EQ(b.files().ExistingName(b.Path("NONE.TXT")), b.Path("NONE.TXT"));
      }},
@@ -191,10 +191,10 @@ const ContractCase kCases[] = {
     {"a copy never overwrites",
      [](Board& b) {
        b.Put("A.TXT", "a");
-       EXPECT_EQ(b.files().CopyFile(b.Path("A.TXT"), b.Path("B.TXT")), 0);
+       EXPECT_EQ(b.files().CopyFile(b.Path("A.TXT"), b.Path("B.TXT")).error, 0);
        EXPECT_EQ(b.Get("B.TXT"), "a");
        b.Put("A.TXT", "changed");
-       EXPECT_EQ(b.files().CopyFile(b.Path("A.TXT"), b.Path("b.txt")), EEXIST);
+       EXPECT_EQ(b.files().CopyFile(b.Path("A.TXT"), b.Path("b.txt")).error, EEXIST);
        EXPECT_EQ(b.Get("B.TXT"), "a");
      }},
     {"remove takes the file in any letter case",

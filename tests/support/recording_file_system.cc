@@ -21,13 +21,13 @@ class RecordingFileSystem::CountingSink : public ByteSink {
  public:
   CountingSink(std::unique_ptr<ByteSink> inner, Traffic* traffic)
       : inner_(std::move(inner)), traffic_(traffic) {}
-  bool Write(const char* data, size_t size) override {
-    const bool written = inner_->Write(data, size);
+  FileResult Write(const char* data, size_t size) override {
+    const FileResult written = inner_->Write(data, size);
     if (written) traffic_->written += size;
     return written;
   }
-  bool Sync() override { return inner_->Sync(); }
-  bool Close() override { return inner_->Close(); }
+  FileResult Sync() override { return inner_->Sync(); }
+  FileResult Close() override { return inner_->Close(); }
 
  private:
   std::unique_ptr<ByteSink> inner_;
@@ -93,7 +93,7 @@ std::unique_ptr<ByteSink> RecordingFileSystem::OpenForWriting(std::string_view p
   return std::make_unique<CountingSink>(std::move(sink), Open(path));
 }
 
-bool RecordingFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) {
+FileResult RecordingFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) {
   Note(Call::kStatus, path);
   return inner_->QueryFileStatus(path, status);
 }
@@ -104,22 +104,22 @@ bool RecordingFileSystem::ScanDirectory(std::string_view directory, size_t capac
   return inner_->ScanDirectory(directory, capacity, entries);
 }
 
-bool RecordingFileSystem::Remove(std::string_view path) {
+FileResult RecordingFileSystem::Remove(std::string_view path) {
   Note(Call::kRemove, path);
   return inner_->Remove(path);
 }
 
-bool RecordingFileSystem::Rename(std::string_view from, std::string_view to) {
+FileResult RecordingFileSystem::Rename(std::string_view from, std::string_view to) {
   Note(Call::kRename, from);
   return inner_->Rename(from, to);
 }
 
-bool RecordingFileSystem::RenameNew(std::string_view from, std::string_view to) {
+FileResult RecordingFileSystem::RenameNew(std::string_view from, std::string_view to) {
   Note(Call::kRename, from);
   return inner_->RenameNew(from, to);
 }
 
-int RecordingFileSystem::CopyFile(std::string_view from, std::string_view to) {
+FileResult RecordingFileSystem::CopyFile(std::string_view from, std::string_view to) {
   Note(Call::kCopy, from);
   return inner_->CopyFile(from, to);
 }

@@ -50,14 +50,14 @@ class RecordingFileSystem : public FileSystem {
 
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
-  bool QueryFileStatus(std::string_view path, FileStatus* status) override;
+  FileResult QueryFileStatus(std::string_view path, FileStatus* status) override;
   bool ScanDirectory(std::string_view directory, size_t capacity,
                      std::vector<DirEntry>* entries) override;
   std::string ExistingName(std::string_view path) override { return inner_->ExistingName(path); }
-  bool Remove(std::string_view path) override;
-  bool Rename(std::string_view from, std::string_view to) override;
-  bool RenameNew(std::string_view from, std::string_view to) override;
-  int CopyFile(std::string_view from, std::string_view to) override;
+  FileResult Remove(std::string_view path) override;
+  FileResult Rename(std::string_view from, std::string_view to) override;
+  FileResult RenameNew(std::string_view from, std::string_view to) override;
+  FileResult CopyFile(std::string_view from, std::string_view to) override;
 
  private:
   struct Traffic {
