@@ -19,6 +19,7 @@ struct KeywordEntry {
   SharedText SectionRecord::*text = nullptr;  // kString
   TextList SectionRecord::*list = nullptr;    // kList
   int16_t SectionRecord::*number = nullptr;   // kNumber
+  SectionType section = SectionType::kGlobal;  // kSection: the section it starts
 };
 
 // Deviation: a 37th keyword, CodePage, for HTML lists (the original vocabulary

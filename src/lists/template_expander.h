@@ -27,10 +27,11 @@ struct ListTotals {
   uint16_t totalFiles = 0;
 };
 
-// What every expansion of one list shares. `kind` (IPF mode among them) is
-// decided by the list writer once per list and handed along here rather than
-// kept in a process-wide flag. `converter`, when set, turns every expanded
-// line from the board's code page into UTF-8 as it is written (HTML lists).
+// Deviation: the list's kind (IPF mode among them) travels in this context
+// instead of a process-wide flag (same output, no state left between lists).
+// What every expansion of one list shares. `kind` is decided by the list
+// writer once per list. `converter`, when set, turns every expanded line from
+// the board's code page into UTF-8 as it is written (HTML lists).
 struct ListContext {
   const SectionRecord& section;
   const ListTotals& totals;
