@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/packed_date.h"
+#include "platform/update_file.h"
 
 namespace tessaron {
 
@@ -112,6 +113,9 @@ class FileSystem {
   // is flushed to disk. A copy that fails halfway removes its partial target.
   // Returns 0 or an errno value.
   virtual int CopyFile(std::string_view from, std::string_view to) = 0;
+  // Opens an existing regular file for reading and writing at any offset (a
+  // Squish message base); null when it cannot. This default opens nothing.
+  virtual std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view) { return nullptr; }
 };
 
 }  // namespace tessaron

@@ -32,6 +32,9 @@ class RealFileSystem : public FileSystem {
   bool Rename(std::string_view from, std::string_view to) override;
   bool RenameNew(std::string_view from, std::string_view to) override;
   int CopyFile(std::string_view from, std::string_view to) override;
+  std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view path) override {
+    return OpenNativeUpdateFile(Map(path));
+  }
 
   // How often a directory was read to find a name in other letter case: for
   // tests and measurements.
