@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/run_binary.h"
+#include "support/squish_base_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
@@ -213,6 +214,57 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_FALSE(board.Exists("netmail/10.msg"));
   EXPECT_EQ(board.Read("netmail/8.msg"), reply1);
+}
+
+TEST_F(ScanEndToEndTest, ASquishBaseIsAnsweredExactlyAsAStoredMessageFolder) {
+  const std::string commands = "H\rF arc\rS READ\rP Secret\rX\r---\rH\r";
+  board.Write("netmail/1.msg", MessageBytes(Request("FileBot", 100, commands)));
+  testing_support::SquishTestBase base;
+  testing_support::SquishTestMessage other = testing_support::SquishRequest("Someone", "H\r");
+  testing_support::SquishTestMessage request = testing_support::SquishRequest("FileBot", commands);
+  request.control += '\0';  // as mail editors store it
+  base.messages = {other, request};
+  base.freeFrameFirst = true;
+  const auto files = testing_support::BuildSquishBase(base);
+  board.Write("squish.sqd", files.sqd);
+  board.Write("SQUISH.SQI", files.sqi);
+  const std::initializer_list<std::string_view> robot = {
+      "MailName FileBot", "MailNode 2:240/100", "MailPasswd 2:240/5 Secret",
+      "MailOrigin Test Board", "MailHelp help.txt"};
+  std::string config = CrLf({"DescPool pool.txt", "AreaScan areas.lst", "AreaLine ^N ^P",
+                             "MailScan netmail"}) +
+                       CrLf(robot) + CrLf({"MailScan $squish"}) + CrLf(robot);
+  board.Write("Tessaron.Cfg", config);
+
+  const auto run = RunTessaronIn(board.path(), {"SCAN", "-p", "-x0"});
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, std::string(kBanner) + "Collecting areas from areas.lst\n\n");
+  const auto back = testing_support::ReadSquishBase(board.Read("squish.sqd"), board.Read("SQUISH.SQI"));
+  ASSERT_EQ(back.problem, "");
+  ASSERT_EQ(back.messages.size(), 3u);
+  EXPECT_EQ(back.messages[0].attributes, 0x00020001u);  // not to the robot: untouched
+  EXPECT_EQ(back.messages[1].attributes, 0x00020005u);  // marked received
+  const auto& reply = back.messages[2];
+  EXPECT_EQ(reply.attributes, 0x00020100u);
+  EXPECT_EQ(reply.from, "FileBot");
+  EXPECT_EQ(reply.to, "Joe User");
+  EXPECT_EQ(reply.subject, "Files");
+  EXPECT_EQ(reply.origin.zone, 2);
+  EXPECT_EQ(reply.origin.node, 100);
+  EXPECT_EQ(reply.destination.node, 5);
+
+  // The same text as the reply to the same request in the *.msg folder.
+  const std::string stored = board.Read("netmail/2.msg");
+  const std::string storedText = stored.substr(190, stored.find('\0', 190) - 190);
+  const std::string kludges = "\x01INTL 2:240/5 2:240/100\r";
+  const size_t body = storedText.find(kludges) + kludges.size();
+  EXPECT_EQ(reply.text, storedText.substr(body) + '\0');
+  EXPECT_EQ(reply.text.substr(0, 40), "\r    H\rSend H for help\rCommands: F S P D");
+  const std::string serial = stored.substr(stored.find("MSGID: ") + 17, 8);
+  EXPECT_TRUE(reply.control.starts_with("\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 "));
+  EXPECT_TRUE(reply.control.ends_with(kludges.substr(0, kludges.size() - 1) + '\0'));
+  EXPECT_EQ(reply.control.find(serial), std::string::npos);  // a serial of its own
 }
 
 TEST_F(ScanEndToEndTest, WithoutThePoolSwitchThePoolCommandsFail) {
