@@ -24,6 +24,8 @@ class MemoryFileSystem : public FileSystem {
   bool Remove(std::string_view path) override;
   bool Rename(std::string_view from, std::string_view to) override;
   int CopyFile(std::string_view from, std::string_view to) override;
+  // The file's bytes, read and written in place; the lock is always granted.
+  std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view path) override;
 };
 
 }  // namespace tessaron::fuzzing
