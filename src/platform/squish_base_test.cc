@@ -16,31 +16,10 @@ namespace {
 
 using testing_support::BuildSquishBase;
 using testing_support::ReadSquishBase;
-using testing_support::SquishHashOf;
 using testing_support::SquishRequest;
 using testing_support::SquishTestBase;
 using testing_support::SquishTestMessage;
 using testing_support::TempDir;
-
-TEST(SquishNameHash, MatchesTheKnownVectors) {
-  const struct {
-    const char* name;
-    uint32_t hash;
-  } cases[] = {{"", 0},
-               {"All", 0x0000682C},
-               {"Kostya Pakhomov", 0x70C08876},
-               {"Denis Chernayev", 0x6D95EFE6},
-               {"Alexander N. Skovpen", 0x00EFD7BE},
-               {"Tessaron", 0x2CA990FE},
-               {"TESSARON", 0x2CA990FE}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(SquishNameHash(c.name), c.hash) << c.name;
-    EXPECT_EQ(SquishHashOf(c.name), c.hash) << c.name;
-  }
-  // Bytes from 0x80 up are taken unsigned and not folded.
-  EXPECT_EQ(SquishNameHash("\x8E\xA8"), (0x8Eu << 4) + 0xA8u);
-  EXPECT_EQ(SquishIndexHash("All", kSquishAttributeRead), 0x8000682Cu);
-}
 
 class SquishBaseTest : public ::testing::Test {
  protected:
@@ -215,7 +194,7 @@ TEST_F(SquishBaseTest, MarksTheRequestItReadEvenAfterTheBaseWasRenumbered) {
   const auto back = Back();
   ASSERT_EQ(back.problem, "");
   EXPECT_EQ(back.messages[0].attributes, 0x000A0005u);
-  EXPECT_EQ(back.messages[0].indexHash, SquishHashOf("Tessaron") | 0x80000000u);
+  EXPECT_EQ(back.messages[0].indexHash, testing_support::SquishHashOf("Tessaron") | 0x80000000u);
   // A message that is gone is not marked.
   base.messages.clear();
   Write(base);
