@@ -185,15 +185,17 @@ TEST_F(SquishBaseTest, MarksTheRequestItReadEvenAfterTheBaseWasRenumbered) {
   ASSERT_NE(message, nullptr);
   MessageHeader header;
   ASSERT_EQ(message->Read(&header, 0, nullptr), 0);
-  // Another program deletes message 1 meanwhile: the request is number 1 now.
+  // Another program deletes message 1 meanwhile: the request is number 1 now;
+  // and it has marked the request sent (0x0008), which the mark keeps.
   base.messages.erase(base.messages.begin());
   base.messages[0].uid = 2;
+  base.messages[0].attributes |= 0x0008;
   Write(base);
   header.attributes |= kAttributeReceived;
   ASSERT_EQ(message->Write(header, nullptr, 0, 0, 0, nullptr), 0);
   const auto back = Back();
   ASSERT_EQ(back.problem, "");
-  EXPECT_EQ(back.messages[0].attributes, 0x000A0005u);
+  EXPECT_EQ(back.messages[0].attributes, 0x000A000Du);
   EXPECT_EQ(back.messages[0].indexHash, testing_support::SquishHashOf("Tessaron") | 0x80000000u);
   // A message that is gone is not marked.
   base.messages.clear();

@@ -218,7 +218,13 @@ std::string EncodeSquishMessageHeader(const MessageHeader& header, uint32_t uid)
 void PatchSquishMessageHeader(const MessageHeader& before, const MessageHeader& after,
                               std::string* bytes) {
   if (bytes->size() < kSquishMessageHeaderSize) return;
-  if (after.attributes != before.attributes) Put32(bytes, kAttributes, after.attributes);
+  // Only the bits the caller changed: another program may have set others
+  // (sent, for instance) since the header was read.
+  if (after.attributes != before.attributes) {
+    const uint32_t added = after.attributes & ~before.attributes;
+    const uint32_t removed = before.attributes & ~after.attributes;
+    Put32(bytes, kAttributes, (Get32(*bytes, kAttributes) | added) & ~removed);
+  }
   if (after.from != before.from) PutText(bytes, kFrom, kNameRoom, after.from);
   if (after.to != before.to) PutText(bytes, kTo, kNameRoom, after.to);
   if (after.subject != before.subject) PutText(bytes, kSubject, kSubjectRoom, after.subject);

@@ -90,8 +90,9 @@ void DecodeSquishMessageHeader(std::string_view bytes, MessageHeader* header, ui
 // A new message header: the fields of `header`, the unique-id mark and `uid`,
 // the FTS date text of the date written.
 std::string EncodeSquishMessageHeader(const MessageHeader& header, uint32_t uid);
-// Overwrites in `bytes` (238 header bytes as read) only the fields in which
-// `after` differs from `before`; unknown attribute bits and fields stay.
+// Overwrites in `bytes` (238 header bytes as they are now) only the fields in
+// which `after` differs from `before`, and of the attributes only the bits
+// that differ; every other bit and field stays as it is on disk.
 void PatchSquishMessageHeader(const MessageHeader& before, const MessageHeader& after,
                               std::string* bytes);
 
