@@ -122,6 +122,8 @@ std::vector<std::string> AddressKludgeTexts(const MessageHeader& header) {
   return texts;
 }
 
+// Deviation: the definition gives mail without INTL the default zone 2, so a
+// robot outside zone 2 never answered mail within its own zone.
 uint16_t ZoneWithinZone(const LibraryStartup& startup, const NetAddress& destination) {
   for (const NetAddress& own : startup.ownAddresses) {
     if (own.zone != 0 && own.net == destination.net && own.node == destination.node) {

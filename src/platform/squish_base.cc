@@ -8,6 +8,8 @@
 
 namespace tessaron {
 
+// Deviation: the robot locks a Squish base while it changes it (the definition
+// takes no lock); other FidoNet programs change the same base at any time.
 bool SquishFiles::Lock() {
   for (int attempt = 0; attempt < std::max(wait.attempts, 1); ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(wait.pause);
