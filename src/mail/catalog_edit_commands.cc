@@ -1,10 +1,11 @@
 // The commands that change the board's file areas: replacing a file's catalog
 // line and moving a file between areas. They touch only the catalogs of the
-// named areas, their TMP and BAK siblings, and files in the catalogs'
-// directories.
+// named areas, their BAK siblings and hidden temporary files, and files in the
+// catalogs' directories.
 #include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
+#include "platform/safe_files.h"
 #include "platform/text_file.h"
 #include "runtime/console.h"
 
@@ -60,6 +61,28 @@ bool ForEachCatalogPiece(TextReader& catalog, Copy copy) {
   return !catalog.failed();
 }
 
+bool Exists(std::string_view path, FileSystem& files) {
+  FileStatus status;
+  return files.QueryFileStatus(path, &status);
+}
+
+// Deviation: a move that a killed run made but could not finish (the file is
+// gone from the source folder and in the target folder, and the target
+// catalog does not list it) is finished by appending the catalog lines, so
+// that the request, answered again, does not leave the file unlisted.
+bool MoveWasInterrupted(std::string_view sourcePath, std::string_view targetPath,
+                        std::string_view targetCatalog, std::string_view fileName,
+                        FileSystem& files) {
+  if (Exists(sourcePath, files) || !Exists(targetPath, files)) return false;
+  TextReader catalog = OpenTextFile(files, targetCatalog);
+  bool listed = false;
+  const bool read = !catalog.is_open() ||
+                    ForEachCatalogPiece(catalog, [&](const std::string& piece, bool lineStart) {
+                      if (lineStart && EqualText(FirstWord(piece), fileName)) listed = true;
+                    });
+  return read && !listed;
+}
+
 }  // namespace
 
 int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& areas, ReplyText&,
@@ -78,12 +101,16 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   // The temporary and backup names follow the catalog's spelling on disk, and
   // the new catalog takes that spelling: FILES.BBS stays FILES.BBS even when
   // the area names it files.bbs.
+  // Deviation: the new catalog is written to a hidden temporary name that
+  // carries the process id (not the catalog's TMP sibling), so that no other
+  // run can take it and a leftover never shows up in a list.
   const std::string catalogName = files.ExistingName(catalogPath);
-  const std::string temporary = SiblingPath(catalogName, "TMP");
-  const std::string backup = SiblingPath(temporary, "BAK");
-  // A catalog that itself ends in .TMP or .BAK would be emptied or lost.
-  if (EqualText(temporary, catalogName) || EqualText(backup, catalogName)) return 0;
-  TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
+  const std::string temporary = TemporaryName(catalogName);
+  const std::string backup = files.ExistingName(SiblingPath(catalogName, "BAK"));
+  // A catalog that itself ends in .BAK would be replaced by its own backup.
+  if (EqualText(backup, catalogName)) return 0;
+  RemoveLeftovers(files, FolderOf(catalogName));
+  TextWriter output = CreateTextFile(files, temporary, WriteMode::kExclusive);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());
     return 0;
@@ -105,25 +132,19 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   });
   catalog = TextReader();
 
-  // The catalog is swapped only for a complete, durable temporary file; on any
-  // error the temporary file goes and the catalog stays as it was.
+  // The catalog is swapped only for a complete, durable temporary file; on
+  // any error the temporary file goes and the catalog stays as it was.
   const bool complete = read && output.Sync() && output.Close();
   if (!complete || replaced == 0) {
-    output.Close();
-    files.Remove(temporary);
+    (void)output.Close();
+    (void)files.Remove(temporary);
     return 0;
   }
-  files.Remove(backup);  // may not exist
-  if (!files.Rename(catalogName, backup)) {
-    files.Remove(temporary);
-    return 0;
-  }
-  if (!files.Rename(temporary, catalogName)) {
-    files.Rename(backup, catalogName);  // the catalog returns under its name
-    files.Remove(temporary);
-    return 0;
-  }
-  return 1;
+  // Deviation: the old catalog becomes the backup by a second name before the
+  // new one takes its name (not by deleting the backup and renaming the
+  // catalog first), so the catalog's name is never empty; a swap that fails
+  // fails the command instead of being ignored.
+  return ReplaceWithBackup(files, temporary, catalogName, backup) == ReplaceFault::kNone ? 1 : 0;
 }
 
 int MoveAreaFile(const SectionRecord&, std::string_view line, const AreaTable& areas, ReplyText&,
@@ -142,20 +163,23 @@ int MoveAreaFile(const SectionRecord&, std::string_view line, const AreaTable& a
   // Paths that would not fit their rooms are refused before anything is touched.
   if (sourcePath.size() > kMaxMovePath || targetPath.size() > kMaxMovePath) return 0;
 
+  // Deviation: the source catalog is opened before the target catalog is
+  // created, so a move that cannot happen leaves no empty target catalog;
+  // when both fail, the source catalog is the one reported.
+  TextReader catalog = OpenTextFile(files, sourceCatalog);
+  if (!catalog.is_open()) {
+    Console("Failed to open %s\n", sourceCatalog.c_str());
+    return 0;
+  }
   TextWriter output = CreateTextFile(files, targetCatalog, WriteMode::kAppend);
   if (!output.is_open()) {
     Console("Failed to open %s\n", targetCatalog.c_str());
     return 0;
   }
-  TextReader catalog = OpenTextFile(files, sourceCatalog);
-  if (!catalog.is_open()) {
-    output.Close();
-    Console("Failed to open %s\n", sourceCatalog.c_str());
-    return 0;
-  }
 
   Console("Moving %s to %s\n", sourcePath.c_str(), targetPath.c_str());
-  if (!CopyAndDelete(sourcePath, targetPath, files)) {
+  if (!CopyAndDelete(sourcePath, targetPath, files) &&
+      !MoveWasInterrupted(sourcePath, targetPath, targetCatalog, fileName, files)) {
     Console("Failed to move %s\n", std::string(fileName).c_str());
     return 0;
   }
@@ -176,13 +200,18 @@ int MoveAreaFile(const SectionRecord&, std::string_view line, const AreaTable& a
   // A last catalog line without a line end still gets one, so that the next
   // line appended to the target catalog starts a line of its own.
   if (!lastEnded) output.Write("\n");
-  const bool written = output.Close();
+  // The appended lines are flushed: the file is already in the target area.
+  const bool synced = output.Sync();
+  const bool written = output.Close() && synced;
   return appended > 0 && written ? 1 : 0;
 }
 
+// Deviation: within one file system the file is renamed (never over an
+// existing file), not copied and deleted; across file systems the copy is
+// made under a temporary name and flushed before it takes the target name,
+// so a cut copy is never seen there (see MoveFile).
 int CopyAndDelete(std::string_view source, std::string_view target, FileSystem& files) {
-  if (files.CopyFile(source, target) != 0) return 0;
-  return files.Remove(source) ? 1 : 0;
+  return MoveFile(files, source, target) ? 1 : 0;
 }
 
 }  // namespace tessaron

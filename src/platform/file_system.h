@@ -3,8 +3,14 @@
 // Paths are texts as the sysop configured them or as board files hold them:
 // DOS style with backslashes, in any letter case. Every open, create, rename,
 // delete, status query and directory scan goes through a FileSystem, which maps
-// such a text to a native path (see RealFileSystem). Tests replace it with an
-// in-memory one that can also inject faults.
+// such a text to a native path (see RealFileSystem). Tests use a
+// real temporary folder wrapped in one that injects faults or stops the run at
+// a chosen step; the fuzzers use an in-memory one.
+//
+// The calls that make replacing and moving files crash-safe (hard links,
+// flushes of folders, renames that never replace, locks) are here too, so that
+// tests can count, fail or stop them; the safe orders built from them are in
+// safe_files.h.
 #ifndef TESSARON_PLATFORM_FILE_SYSTEM_H_
 #define TESSARON_PLATFORM_FILE_SYSTEM_H_
 
@@ -63,6 +69,19 @@ class ByteSink {
   virtual bool Close() = 0;
 };
 
+// Exclusive locks held by one run; released when destroyed (and by the
+// system when the process ends, however it ends).
+class RunLock {
+ public:
+  virtual ~RunLock() = default;
+};
+
+// Why a lock could not be taken.
+struct LockConflict {
+  std::string path;  // the path that another process holds locked
+  long holder = 0;   // that process's id, 0 where the system cannot tell it
+};
+
 enum class WriteMode {
   kTruncate,   // create, or empty an existing file
   kAppend,     // create, or append to an existing file
@@ -112,6 +131,26 @@ class FileSystem {
   // is flushed to disk. A copy that fails halfway removes its partial target.
   // Returns 0 or an errno value.
   virtual int CopyFile(std::string_view from, std::string_view to) = 0;
+
+  // Gives the existing file `from` the second name `to` (a hard link); false
+  // when `to` exists or the file system has no hard links (callers copy then).
+  virtual bool LinkNew(std::string_view, std::string_view) { return false; }
+  // Flushes a folder's names (files made, renamed or removed in it) to disk.
+  virtual bool SyncDirectory(std::string_view) { return true; }
+  // True when a rename can take the existing file or folder `from` into the
+  // existing folder `toDirectory` without copying (one file system).
+  virtual bool SameFileSystem(std::string_view, std::string_view) { return true; }
+  // The names of the hidden files (beginning with ".") of a folder, which
+  // ScanDirectory leaves out: the temporary files of killed runs are found so.
+  virtual std::vector<std::string> ListHiddenFiles(std::string_view) { return {}; }
+  // Takes an exclusive advisory lock on every existing file or folder of
+  // `paths` (missing ones are skipped; one object named twice is locked once),
+  // without waiting. Null when another process holds one of them; `conflict`
+  // then says which. No lock file is made.
+  virtual std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>&,
+                                                 LockConflict*) {
+    return std::make_unique<RunLock>();
+  }
 };
 
 }  // namespace tessaron

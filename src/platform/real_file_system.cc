@@ -269,6 +269,12 @@ bool RealFileSystem::RenameNew(std::string_view from, std::string_view to) {
   });
 }
 
+bool RealFileSystem::LinkNew(std::string_view from, std::string_view to) {
+  const std::string source = Map(from);
+  const std::string target = Map(to);
+  return Tracked(target, {}, [&] { return link(source.c_str(), target.c_str()) == 0; });
+}
+
 int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
   const int in = open(Map(from).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;

@@ -32,6 +32,16 @@ class RealFileSystem : public FileSystem {
   bool Rename(std::string_view from, std::string_view to) override;
   bool RenameNew(std::string_view from, std::string_view to) override;
   int CopyFile(std::string_view from, std::string_view to) override;
+  bool LinkNew(std::string_view from, std::string_view to) override;
+  // real_file_lock.cc:
+  bool SyncDirectory(std::string_view directory) override;
+  bool SameFileSystem(std::string_view from, std::string_view toDirectory) override;
+  std::vector<std::string> ListHiddenFiles(std::string_view directory) override;
+  // flock() on each file or folder: released by the system when the process
+  // ends however it ends, so a killed run never blocks the next; the holder's
+  // process id comes from /proc/locks where that exists.
+  std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
+                                         LockConflict* conflict) override;
 
   // How often a directory was read to find a name in other letter case: for
   // tests and measurements.

@@ -67,4 +67,14 @@ bool FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   return inner_.Rename(from, to);
 }
 
+bool FaultyFileSystem::RenameNew(std::string_view from, std::string_view to) {
+  if (Matches(renames_, from) || Matches(renames_, to)) return false;
+  return inner_.RenameNew(from, to);
+}
+
+bool FaultyFileSystem::LinkNew(std::string_view from, std::string_view to) {
+  if (Matches(renames_, from) || Matches(renames_, to)) return false;
+  return inner_.LinkNew(from, to);
+}
+
 }  // namespace tessaron::testing_support
