@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mail/catalog_commands.h"
+#include "platform/safe_files.h"
 #include "platform/real_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
@@ -87,7 +88,7 @@ TEST_F(CatalogEditTest, DescribeArguments) {
     EXPECT_EQ(Describe(c.line, files), c.result) << c.line;
     const std::string catalog = dir.Read("up/files.bbs");
     EXPECT_EQ(catalog.substr(0, catalog.find('\r')), c.firstLine) << c.line;
-    EXPECT_FALSE(dir.Exists("up/files.TMP")) << c.line;
+    EXPECT_TRUE(files.ListHiddenFiles(dir.Path("up")).empty()) << c.line;
     EXPECT_EQ(dir.Read("up/files.BAK") == "keep", c.result == 0) << c.line;
   }
 }
@@ -98,11 +99,12 @@ TEST_F(CatalogEditTest, DescribeKeepsTheCatalogOnEveryWriteOrSwapFault) {
     void (*inject)(FaultyFileSystem&);
     bool backupRemains;
   } cases[] = {
-      {"full disk", [](FaultyFileSystem& f) { f.FailWritesAfter("files.TMP", 20); }, false},
-      {"close", [](FaultyFileSystem& f) { f.FailClose("files.TMP"); }, false},
-      {"rename to backup", [](FaultyFileSystem& f) { f.FailRename("files.BAK"); }, false},
-      // Swapping in the new catalog fails: the backup returns under the catalog's name.
-      {"rename into place", [](FaultyFileSystem& f) { f.FailRename("files.TMP"); }, false},
+      // The new catalog is written under ".files.bbs.tessaron-<pid>.tmp".
+      {"full disk", [](FaultyFileSystem& f) { f.FailWritesAfter(".files.bbs.", 20); }, false},
+      {"close", [](FaultyFileSystem& f) { f.FailClose(".files.bbs."); }, false},
+      {"backup", [](FaultyFileSystem& f) { f.FailRename("files.BAK"); }, false},
+      // Swapping in the new catalog fails after the backup was made.
+      {"rename into place", [](FaultyFileSystem& f) { f.FailRename(".files.bbs."); }, true},
   };
   for (const Case& c : cases) {
     dir.Write("up/files.bbs", kCatalog);
@@ -110,26 +112,31 @@ TEST_F(CatalogEditTest, DescribeKeepsTheCatalogOnEveryWriteOrSwapFault) {
     c.inject(faulty);
     EXPECT_EQ(Describe("D Uploads ARC.ZIP New", faulty), 0) << c.name;
     EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog) << c.name;
-    EXPECT_FALSE(dir.Exists("up/files.TMP")) << c.name;
+    EXPECT_TRUE(files.ListHiddenFiles(dir.Path("up")).empty()) << c.name;
     EXPECT_EQ(dir.Exists("up/files.BAK"), c.backupRemains) << c.name;
+    if (c.backupRemains) {
+      EXPECT_EQ(dir.Read("up/files.BAK"), kCatalog) << c.name;
+    }
   }
 }
 
-TEST_F(CatalogEditTest, DescribeNeverWritesOverACatalogNamedLikeItsSiblings) {
-  AddArea("Odd", dir.Path("odd/files.tmp"));
-  dir.Write("odd/files.tmp", kCatalog);
+// A catalog named like its own backup would be replaced by it.
+TEST_F(CatalogEditTest, DescribeNeverWritesOverACatalogNamedLikeItsBackup) {
+  AddArea("Odd", dir.Path("odd/files.bak"));
+  dir.Write("odd/files.bak", kCatalog);
   EXPECT_EQ(Describe("D Odd ARC.ZIP New", files), 0);
-  EXPECT_EQ(dir.Read("odd/files.tmp"), kCatalog);
+  EXPECT_EQ(dir.Read("odd/files.bak"), kCatalog);
 }
 
 TEST_F(CatalogEditTest, DescribeReportsCatalogsThatCannotBeOpened) {
   FaultyFileSystem faulty(files);
-  faulty.FailOpen("files.TMP");
+  faulty.FailOpen(".files.bbs.");
   testing::internal::CaptureStdout();
   EXPECT_EQ(Describe("D Uploads ARC.ZIP x", faulty), 0);
   EXPECT_EQ(Describe("D Tools ARC.ZIP x", files), 0);
   fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open " + dir.Path("up/files.TMP") +
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open " +
+                                                        TemporaryName(dir.Path("up/files.bbs")) +
                                                         "\nFailed to open " +
                                                         dir.Path("tools/FILES.BBS") + "\n");
   EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
