@@ -8,6 +8,7 @@
 #include "platform/safe_files.h"
 #include "platform/text_file.h"
 #include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 
@@ -83,6 +84,16 @@ bool MoveWasInterrupted(std::string_view sourcePath, std::string_view targetPath
   return read && !listed;
 }
 
+// A catalog that a killed run of an older build left only as its backup is
+// put back before the command reads it or appends to it (never taken as empty).
+void RestoreCatalog(std::string_view catalogPath, FileSystem& files) {
+  const std::string catalog = files.ExistingName(catalogPath);
+  const std::string backup = files.ExistingName(SiblingPath(catalog, "BAK"));
+  if (EqualText(catalog, backup) || !RestoreFromBackup(files, catalog, backup)) return;
+  Console("Catalog %s was missing, restored from %s\n", catalog.c_str(), backup.c_str());
+  Log(1, "Catalog %s was missing, restored from %s", catalog.c_str(), backup.c_str());
+}
+
 }  // namespace
 
 int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& areas, ReplyText&,
@@ -93,6 +104,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   if (!area) return 0;
   const std::string& catalogPath = area->record.catalogPath;
 
+  RestoreCatalog(catalogPath, files);
   TextReader catalog = OpenTextFile(files, catalogPath);
   if (!catalog.is_open()) {
     Console("Failed to open %s\n", catalogPath.c_str());
@@ -166,6 +178,8 @@ int MoveAreaFile(const SectionRecord&, std::string_view line, const AreaTable& a
   // Deviation: the source catalog is opened before the target catalog is
   // created, so a move that cannot happen leaves no empty target catalog;
   // when both fail, the source catalog is the one reported.
+  RestoreCatalog(sourceCatalog, files);
+  RestoreCatalog(targetCatalog, files);
   TextReader catalog = OpenTextFile(files, sourceCatalog);
   if (!catalog.is_open()) {
     Console("Failed to open %s\n", sourceCatalog.c_str());

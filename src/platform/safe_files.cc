@@ -112,6 +112,7 @@ bool RestoreFromBackup(FileSystem& files, std::string_view path, std::string_vie
 bool MoveFile(FileSystem& files, std::string_view from, std::string_view to) {
   const std::string_view targetFolder = FolderOf(to);
   if (files.SameFileSystem(from, targetFolder)) return files.RenameNew(from, to);
+  RemoveLeftovers(files, targetFolder);  // cut copies of killed runs
   const std::string staged = TemporaryName(to);
   if (files.CopyFile(from, staged) != 0) return false;  // CopyFile removes a cut copy
   if (!files.RenameNew(staged, to)) {

@@ -201,6 +201,35 @@ TEST(CrashTest, EveryStepLeavesWholeFilesAndARerunFinishes) {
   }
 }
 
+// What a killed run of an older build left (a pool and a catalog only under
+// their backup names, temporary files of a dead process) is repaired: the
+// backups are put back and used, and the run says so.
+TEST(CrashTest, BackupsOfAPoolAndACatalogLeftAloneArePutBack) {
+  TempDir done, board;
+  WriteBoard(done);
+  ASSERT_EQ(RunChild(done, {"POOL", "SCAN", "-p", "-x1"}, 0), 0);
+  WriteBoard(board);
+  std::filesystem::rename(board.Path("POOL.TXT"), board.Path("POOL.BAK"));
+  std::filesystem::rename(board.Path("up/files.bbs"), board.Path("up/files.BAK"));
+  board.Write(".POOL.TXT.tessaron-999999999.tmp", "ARC.ZIP cut");
+  board.Write("up/.files.bbs.tessaron-999999999.tmp", "ARC.ZIP cut");
+  const RunResult run = testing_support::RunTessaronIn(board.path(), {"POOL", "SCAN", "-p"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Pool POOL.TXT was missing, restored from POOL.BAK\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Catalog up/files.bbs was missing, restored from up/files.BAK\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(board.Read("TESSARON.LOG").find("Pool POOL.TXT was missing, restored from POOL.BAK"),
+            std::string::npos);
+  for (const char* name : {"POOL.TXT", "POOL.BAK", "up/files.bbs", "up/files.BAK"}) {
+    EXPECT_EQ(board.Read(name), done.Read(name)) << name;
+  }
+  EXPECT_FALSE(board.Exists(".POOL.TXT.tessaron-999999999.tmp"));
+  EXPECT_FALSE(board.Exists("up/.files.bbs.tessaron-999999999.tmp"));
+}
+
 TEST(TwoRunsTest, NeverInterleaveTheirChanges) {
   Snapshot once, twice;
   {
