@@ -122,7 +122,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   // A catalog that itself ends in .BAK would be replaced by its own backup.
   if (EqualText(backup, catalogName)) return 0;
   RemoveLeftovers(files, FolderOf(catalogName));
-  TextWriter output = CreateTextFile(files, temporary, WriteMode::kExclusive);
+  TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());
     return 0;

@@ -81,7 +81,12 @@ ReplaceFault ReplaceWithBackup(FileSystem& files, std::string_view temporary,
     // name empty or cut. A hard link copies nothing; where the file system
     // has none, a flushed copy does the same.
     const std::string staged = TemporaryName(backup);
-    const bool linked = files.LinkNew(path, staged) || files.CopyFile(path, staged) == 0;
+    // A file under the staged name can only be a leftover of a killed run
+    // that had this process id (RemoveLeftovers keeps those): it goes.
+    const auto stage = [&] {
+      return files.LinkNew(path, staged) || files.CopyFile(path, staged) == 0;
+    };
+    const bool linked = stage() || (files.Remove(staged) && stage());
     if (!linked || !files.Rename(staged, backup)) {
       if (linked) (void)files.Remove(staged);
       (void)files.Remove(temporary);
@@ -114,6 +119,7 @@ bool MoveFile(FileSystem& files, std::string_view from, std::string_view to) {
   if (files.SameFileSystem(from, targetFolder)) return files.RenameNew(from, to);
   RemoveLeftovers(files, targetFolder);  // cut copies of killed runs
   const std::string staged = TemporaryName(to);
+  (void)files.Remove(staged);  // a leftover of a killed run with this process id
   if (files.CopyFile(from, staged) != 0) return false;  // CopyFile removes a cut copy
   if (!files.RenameNew(staged, to)) {
     (void)files.Remove(staged);

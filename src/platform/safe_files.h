@@ -31,6 +31,8 @@ std::string_view FolderOf(std::string_view path);
 std::string TemporaryName(std::string_view path);
 
 // Removes from `folder` the temporary files of runs whose process has ended.
+// Those that carry this process's id are kept (they may be in use); every
+// operation here empties or removes such a file before it uses its name.
 void RemoveLeftovers(FileSystem& files, std::string_view folder);
 
 enum class ReplaceFault {

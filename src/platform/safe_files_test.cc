@@ -43,6 +43,8 @@ TEST(SafeFilesTest, ReplaceKeepsTheOldContentAsBackup) {
     FileSystem& files = links ? static_cast<FileSystem&>(real) : noLinks;
     dir.Write("POOL.TXT", "old");
     dir.Write("POOL.BAK", "older");
+    // Left by a killed run that had this process id: in nobody's way.
+    dir.Write(".POOL.BAK.tessaron-" + std::to_string(getpid()) + ".tmp", "stale");
     const std::string temporary = TemporaryName(dir.Path("POOL.TXT"));
     dir.Write(std::string(temporary.substr(dir.path().size() + 1)), "new");
     EXPECT_EQ(ReplaceWithBackup(files, temporary, dir.Path("POOL.TXT"), dir.Path("POOL.BAK")),

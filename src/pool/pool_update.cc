@@ -230,7 +230,9 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
   const std::string temporary = TemporaryName(pool);
   MergeFault fault = MergeFault::kWrite;
   bool merged = false;
-  TextWriter out = CreateTextFile(files, temporary, WriteMode::kExclusive);
+  // The temporary name is this process's own: a file under it can only be a
+  // leftover of a killed run that had the same process id, and is emptied.
+  TextWriter out = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!out.is_open()) {
     fault = MergeFault::kCreate;
   } else {
