@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "mail/catalog_commands.h"
 #include "platform/safe_files.h"
 #include "platform/real_file_system.h"
@@ -191,6 +193,45 @@ TEST_F(CatalogEditTest, AMovedFileThatNoLineNamesFails) {
   EXPECT_EQ(Move("M Uploads NEW.ZIP Tools"), 0);
   EXPECT_EQ(dir.Read("tools/NEW.ZIP"), "new");  // the file stays moved
   EXPECT_FALSE(dir.Exists("up/NEW.ZIP"));
+}
+
+// A move that cannot happen for want of a source catalog leaves no empty
+// target catalog behind.
+TEST_F(CatalogEditTest, MoveWithoutASourceCatalogCreatesNoTargetCatalog) {
+  AddArea("Empty", dir.Path("empty/files.bbs"));
+  dir.Write("empty/ARC.ZIP", "archive");
+  EXPECT_EQ(Move("M Empty ARC.ZIP Tools"), 0);
+  EXPECT_EQ(console, "Failed to open " + dir.Path("empty/files.bbs") + "\n");
+  EXPECT_FALSE(dir.Exists("tools/FILES.BBS"));
+  EXPECT_EQ(dir.Read("empty/ARC.ZIP"), "archive");
+}
+
+// A run killed between moving the file and appending its lines: the request,
+// answered again, appends them; once the target lists the file, it fails.
+TEST_F(CatalogEditTest, AMoveAKilledRunLeftHalfDoneIsFinishedOnce) {
+  std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
+  dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
+  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 1);
+  EXPECT_EQ(console, "Moving " + dir.Path("up/ARC.ZIP") + " to " + dir.Path("tools/ARC.ZIP") + "\n");
+  const std::string finished = CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"});
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
+  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
+  EXPECT_EQ(dir.Read("tools/ARC.ZIP"), "archive");
+}
+
+// A catalog that exists only as its backup is put back before D or M.
+TEST_F(CatalogEditTest, ACatalogLeftAsItsBackupIsPutBack) {
+  std::filesystem::rename(dir.Path("up/files.bbs"), dir.Path("up/files.BAK"));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Describe("D Uploads readme.txt Read this", files), 1);
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Catalog " + dir.Path("up/files.bbs") + " was missing, restored from " +
+                dir.Path("up/files.BAK") + "\n");
+  EXPECT_EQ(dir.Read("up/files.BAK"), kCatalog);
+  EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({"ARC.ZIP  Old desc", " continuation",
+                                            "readme.txt Read this", "arc.zip Second"}));
 }
 
 }  // namespace
