@@ -44,11 +44,14 @@ TextWriter OpenListFile(std::string_view builtName, FileSystem& files, std::stri
 void CloseListFile(TextWriter& listFile, std::string_view name, FileSystem& files,
                    std::string* pending) {
   if (!listFile.is_open()) return;
-  const bool written = listFile.Close();
-  if (!written) Log(1, "Failed to write %s", std::string(name).c_str());
+  const FileResult closed = listFile.Close();
+  if (!closed) Log(1, "Failed to write %s: %s", std::string(name).c_str(), closed.reason());
   if (!pending->empty()) {
-    if (!written || !files.Rename(*pending, WithoutAppendMark(name))) {
-      if (written) Log(1, "Failed to write %s", std::string(name).c_str());
+    if (!closed) {
+      (void)files.Remove(*pending);  // the cut list goes, the previous one stays
+    } else if (const FileResult renamed = files.Rename(*pending, WithoutAppendMark(name));
+               !renamed) {
+      Log(1, "Failed to write %s: %s", std::string(name).c_str(), renamed.reason());
       (void)files.Remove(*pending);
     }
     pending->clear();

@@ -148,14 +148,14 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   // any error the temporary file goes and the catalog stays as it was.
   const bool complete = read && output.Sync() && output.Close();
   if (!complete || replaced == 0) {
-    (void)output.Close();
-    (void)files.Remove(temporary);
+    (void)output.Close();  // already failed, or nothing to replace
+    (void)files.Remove(temporary);  // a leftover temporary file is never read
     return 0;
   }
   // Deviation: the old catalog becomes the backup by a second name before the
   // new one takes its name (not by deleting the backup and renaming the
-  // catalog first), so the catalog's name is never empty; a swap that fails
-  // fails the command instead of being ignored.
+  // catalog first), so the catalog's name is never empty and never needs to
+  // be put back; a swap that fails fails the command instead of being ignored.
   return ReplaceWithBackup(files, temporary, catalogName, backup) == ReplaceFault::kNone ? 1 : 0;
 }
 

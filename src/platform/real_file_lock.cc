@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -57,11 +58,12 @@ long LockHolder(const struct stat& st) {
 
 }  // namespace
 
-bool RealFileSystem::SyncDirectory(std::string_view directory) {
+FileResult RealFileSystem::SyncDirectory(std::string_view directory) {
   const int fd = open(NativeFolder(Map(directory)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  return close(fd) == 0 && synced;
+  if (fd < 0) return FileResult::Failed(errno);
+  const FileResult synced = fsync(fd) == 0 ? FileResult::Ok() : FileResult::Failed(errno);
+  close(fd);  // a read-only descriptor: nothing to lose on close
+  return synced;
 }
 
 bool RealFileSystem::SameFileSystem(std::string_view from, std::string_view toDirectory) {

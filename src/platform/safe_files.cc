@@ -84,7 +84,7 @@ ReplaceFault ReplaceWithBackup(FileSystem& files, std::string_view temporary,
     // A file under the staged name can only be a leftover of a killed run
     // that had this process id (RemoveLeftovers keeps those): it goes.
     const auto stage = [&] {
-      return files.LinkNew(path, staged) || files.CopyFile(path, staged) == 0;
+      return files.LinkNew(path, staged) || files.CopyFile(path, staged);
     };
     const bool linked = stage() || (files.Remove(staged) && stage());
     if (!linked || !files.Rename(staged, backup)) {
@@ -120,7 +120,7 @@ bool MoveFile(FileSystem& files, std::string_view from, std::string_view to) {
   RemoveLeftovers(files, targetFolder);  // cut copies of killed runs
   const std::string staged = TemporaryName(to);
   (void)files.Remove(staged);  // a leftover of a killed run with this process id
-  if (files.CopyFile(from, staged) != 0) return false;  // CopyFile removes a cut copy
+  if (!files.CopyFile(from, staged)) return false;  // CopyFile removes a cut copy
   if (!files.RenameNew(staged, to)) {
     (void)files.Remove(staged);
     return false;

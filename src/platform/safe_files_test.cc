@@ -18,7 +18,9 @@ using testing_support::TempDir;
 class NoLinksFileSystem : public FaultyFileSystem {
  public:
   using FaultyFileSystem::FaultyFileSystem;
-  bool LinkNew(std::string_view, std::string_view) override { return false; }
+  FileResult LinkNew(std::string_view, std::string_view) override {
+    return FileResult::Failed(EPERM);
+  }
   bool SameFileSystem(std::string_view, std::string_view) override { return false; }
 };
 

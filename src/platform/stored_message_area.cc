@@ -74,7 +74,8 @@ bool WriteWhole(FileSystem& files, const std::string& path, WriteMode mode,
   auto sink = files.OpenForWriting(path, mode);
   if (!sink) return false;
   const bool written = sink->Write(bytes.data(), bytes.size()) && (!flush || sink->Sync());
-  return sink->Close() && written;
+  const bool closed = sink->Close();
+  return closed && written;
 }
 
 class StoredArea;
@@ -162,7 +163,7 @@ class StoredArea : public MessageArea {
     // A reply is on the disk before it gets its number, so that a crash never
     // leaves a cut message under a message name.
     if (!WriteWhole(files_, temporary, WriteMode::kTruncate, bytes, true)) {
-      files_.Remove(temporary);
+      (void)files_.Remove(temporary);  // a leftover temporary is no message
       return false;
     }
     uint32_t number = HighestMessage() + 1;
@@ -175,7 +176,7 @@ class StoredArea : public MessageArea {
         return true;
       }
     }
-    files_.Remove(temporary);
+    (void)files_.Remove(temporary);  // a leftover temporary is no message
     return false;
   }
 

@@ -249,7 +249,8 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
       merge.WriteRest();
       // The new pool counts only once all of it is on the disk.
       const bool synced = out.Sync();
-      merged = out.Close() && synced;
+      const bool closed = out.Close();
+      merged = synced && closed;
     }
   }
   if (merged) {

@@ -10,17 +10,17 @@ class StoppingSink : public ByteSink {
  public:
   StoppingSink(std::unique_ptr<ByteSink> inner, StoppingFileSystem& owner)
       : inner_(std::move(inner)), owner_(owner) {}
-  ~StoppingSink() override { Close(); }
-  bool Write(const char* data, size_t size) override {
+  ~StoppingSink() override { (void)Close(); }  // an unchecked close, as the real sink's
+  FileResult Write(const char* data, size_t size) override {
     owner_.Step();
     return inner_->Write(data, size);
   }
-  bool Sync() override {
+  FileResult Sync() override {
     owner_.Step();
     return inner_->Sync();
   }
-  bool Close() override {
-    if (closed_) return true;
+  FileResult Close() override {
+    if (closed_) return FileResult::Ok();
     closed_ = true;
     owner_.Step();
     return inner_->Close();

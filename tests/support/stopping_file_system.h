@@ -29,7 +29,7 @@ class StoppingFileSystem : public FileSystem {
     return inner_.OpenForReading(path, denyWriters);
   }
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
-  bool QueryFileStatus(std::string_view path, FileStatus* status) override {
+  FileResult QueryFileStatus(std::string_view path, FileStatus* status) override {
     return inner_.QueryFileStatus(path, status);
   }
   bool ScanDirectory(std::string_view directory, size_t capacity,
@@ -37,27 +37,27 @@ class StoppingFileSystem : public FileSystem {
     return inner_.ScanDirectory(directory, capacity, entries);
   }
   std::string ExistingName(std::string_view path) override { return inner_.ExistingName(path); }
-  bool Remove(std::string_view path) override {
+  FileResult Remove(std::string_view path) override {
     Step();
     return inner_.Remove(path);
   }
-  bool Rename(std::string_view from, std::string_view to) override {
+  FileResult Rename(std::string_view from, std::string_view to) override {
     Step();
     return inner_.Rename(from, to);
   }
-  bool RenameNew(std::string_view from, std::string_view to) override {
+  FileResult RenameNew(std::string_view from, std::string_view to) override {
     Step();
     return inner_.RenameNew(from, to);
   }
-  int CopyFile(std::string_view from, std::string_view to) override {
+  FileResult CopyFile(std::string_view from, std::string_view to) override {
     Step();
     return inner_.CopyFile(from, to);
   }
-  bool LinkNew(std::string_view from, std::string_view to) override {
+  FileResult LinkNew(std::string_view from, std::string_view to) override {
     Step();
     return inner_.LinkNew(from, to);
   }
-  bool SyncDirectory(std::string_view directory) override {
+  FileResult SyncDirectory(std::string_view directory) override {
     Step();
     return inner_.SyncDirectory(directory);
   }
