@@ -1,9 +1,12 @@
 #include "lists/list_writer.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "base/compare.h"
+#include "lists/list_kind.h"
+#include "platform/code_page.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
 #include "runtime/run_command.h"
@@ -38,6 +41,7 @@ TextWriter OpenListFile(std::string_view builtName, FileSystem& files, std::stri
   return listFile;
 }
 
+// Deviation (mended fault): a failed write or close of a list is logged at level 1.
 // Closes a list file and puts a pending one in place. A failed write or close
 // (a full disk) would leave a truncated list behind without a word, so it is
 // logged; a pending list that failed is dropped and the previous list stays.
@@ -77,12 +81,21 @@ void ExpandLines(TextWriter& listFile, const TextList& lines, const FileEntry& s
   for (const std::string& line : lines) ExpandTemplate(listFile, subject, line, context);
 }
 
-}  // namespace
-
-bool IpfMode(std::string_view listName) {
-  const size_t dot = listName.rfind('.');
-  return dot != std::string_view::npos && EqualText(listName.substr(dot), ".IPF");
+// The converter of an HTML list from the board's code page to UTF-8; none for
+// other lists, for CodePage 0 (the texts are UTF-8 already) and for a code
+// page iconv does not know, which is reported.
+std::unique_ptr<CodePageConverter> HtmlConverter(ListKind kind, const SectionRecord& section,
+                                                 std::string_view listName) {
+  if (kind != ListKind::kHtml || section.CodePage == 0) return nullptr;
+  auto converter = std::make_unique<CodePageConverter>(section.CodePage);
+  if (converter->is_open()) return converter;
+  const std::string name(listName);
+  Console("Unknown code page %d, %s written unconverted\n", section.CodePage, name.c_str());
+  Log(1, "Unknown code page %d, %s written unconverted", section.CodePage, name.c_str());
+  return nullptr;
 }
+
+}  // namespace
 
 std::string BuildListFileName(const FileEntry& file, std::string_view nameTemplate) {
   std::string name;
@@ -141,8 +154,8 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
                const Platform& platform) {
   const std::string_view listName = TextOf(section.name);
   Console("%s\n", std::string(listName).c_str());
-  const bool ipf = IpfMode(listName);
-  if (ipf) Console("*");
+  const ListKind kind = ListKindOf(listName);
+  if (kind == ListKind::kIpf) Console("*");
 
   n = std::min(n, list.entries.size());
   const ListTotals totals = ComputeListTotals(list, n);
@@ -150,7 +163,8 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
       static_cast<unsigned long>(totals.totalBytes), static_cast<unsigned>(totals.areaRuns));
   if (n == 0) return;
 
-  const ListContext context{section, totals, platform.clock, ipf};
+  std::unique_ptr<CodePageConverter> converter = HtmlConverter(kind, section, listName);
+  const ListContext context{section, totals, platform.clock, kind, converter.get()};
   const FileEntry& first = *list.entries[0];
   const std::string* fileLine = FirstTemplate(section);
   TextWriter listFile;
@@ -177,6 +191,7 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
           listFile = WriteTemplateLines(std::move(listFile), section.ListHeader, first, context,
                                         builtName, platform, &pending);
         } else {
+          // Deviation: also when the name is empty, instead of writing nothing silently.
           Log(1, "Failed to open %s for writing", builtName.c_str());
         }
       }

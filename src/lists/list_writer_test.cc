@@ -45,7 +45,7 @@ struct WriterBoard {
   SectionRecord section;
 
   WriterBoard() {
-    section.type = 'L';
+    section.type = SectionType::kList;
     section.ListHeader = {"Header ^N"};
     section.AreaHeader = {"[^N]"};
     section.lineTemplates = {"^n"};
@@ -87,14 +87,6 @@ TEST(ListWriter, BuildListFileName) {
   // Long names are kept whole.
   area.record.name = std::string(300, 'a');
   EXPECT_EQ(BuildListFileName(file, "^N.TXT").size(), 304u);
-}
-
-TEST(ListWriter, IpfModeFromTheExtension) {
-  EXPECT_TRUE(IpfMode("FILES.IPF"));
-  EXPECT_TRUE(IpfMode("+files.ipf"));
-  EXPECT_FALSE(IpfMode("FILES.IPF.TXT"));
-  EXPECT_FALSE(IpfMode("IPF"));
-  EXPECT_FALSE(IpfMode("FILES.IP"));
 }
 
 TEST(ListWriter, RunsOfAreasWithHeadersAndFooters) {

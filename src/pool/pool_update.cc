@@ -60,6 +60,8 @@ class PoolMerge {
     if (next_ != end_) nextName_ = EntryName(*next_);
   }
 
+  // Deviation (mended fault): the old pool is read in whole lines, so a line over
+  // 2046 characters is never split into a false entry.
   // Copies the old pool line by line, writing the new entries in their places.
   // Stops early once a write has failed.
   void MergeOldPool(TextReader& old) {
@@ -100,6 +102,7 @@ class PoolMerge {
     }
     line[nameEnd] = ' ';
     const std::string_view name = content.substr(0, nameEnd);
+    // Deviation (mended fault): whole names, not the prefix compare, which lost descriptions.
     // Names are compared whole: a name that is only the beginning of another
     // (FOO.Z and FOO.ZIP) is a different file.
     while (next_ != end_ && CompareText(nextName_, name) < 0) WriteNextEntry();
@@ -200,10 +203,12 @@ bool RestorePool(std::string_view poolPath, FileSystem& files) {
   return true;
 }
 
-// Deviation: the merge is written to a temporary file and swapped in once it
-// is complete and on the disk, the old pool becoming the backup by a second
-// name; deleting the backup and renaming the pool first, as the old order did,
-// left no pool (or a cut one) when the run was killed between the steps.
+// Deviation (mended fault): every write, the flush and the close are checked;
+// an empty DescPool and a pool that would be its own backup are refused. The
+// merge is written to a temporary file and swapped in once it is complete and
+// on the disk, the old pool becoming the backup by a second name; deleting the
+// backup and renaming the pool first, as the old order did, left no pool (or a
+// cut one) when the run was killed between the steps.
 bool MergePool(const SectionRecord& section, std::string_view poolPath,
                const std::vector<std::string>& sortedEntries, PackedDate noteDate,
                FileSystem& files) {

@@ -12,6 +12,7 @@
 #include "platform/stored_message.h"
 #include "pool/pool_update.h"
 #include "run/command_line.h"
+#include "run/program_info.h"
 #include "run/run_lock.h"
 #include "run/run_tables.h"
 #include "runtime/console.h"
@@ -40,7 +41,7 @@ void WriteLists(const SectionTable& sections, RunTables& tables, const Platform&
       Console("Name of list missing, skipped.\n");
       continue;
     }
-    if (section.type != 'L') continue;
+    if (section.type != SectionType::kList) continue;
     Log(2, "Creating list %s", section.name->c_str());
     const size_t count = FilterList(section, tables.files, tables.list, platform.clock);
     WriteList(section, tables.list, count, platform);
@@ -56,9 +57,18 @@ void WriteElapsedTime(std::time_t start, const Platform& platform) {
 }  // namespace
 
 int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
+  // Deviation: --help and --version are answered before anything else (no
+  // banner, no configuration, no log): asked for help in a board's folder, the
+  // program must not start the nightly job.
+  const InfoRequest request = FindInfoRequest(argc, argv);
+  if (request != InfoRequest::kNone) {
+    if (request == InfoRequest::kHelp) WriteUsage();
+    if (request == InfoRequest::kVersion) WriteVersion();
+    FlushConsole();
+    return kExitOk;
+  }
   const std::time_t start = platform.clock.Now();
-  Console("Tessaron 2.6a\n");
-  Console("Released 16 Dec 2026 by the Tessaron developers\n");
+  WriteBanner();
 
   const RunOptions options = ParseCommandLine(argc, argv);
   SectionTable sections;
@@ -88,7 +98,9 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   if (options.pool && HasText(global.DescPool)) {
     Log(1, "Updating pool %s", global.DescPool->c_str());
     for (size_t i = 1; i < sections.size(); ++i) {
-      if (sections[i].type == 'D' && sections[i].name) ScanForeignList(sections[i], platform.files);
+      if (sections[i].type == SectionType::kDescScan && sections[i].name) {
+        ScanForeignList(sections[i], platform.files);
+      }
     }
   }
 
@@ -127,7 +139,7 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
     StoredMessageLibrary library(platform.files);
     for (size_t i = 1; i < sections.size(); ++i) {
       const SectionRecord& section = sections[i];
-      if (section.type == 'M' && section.name) {
+      if (section.type == SectionType::kMailScan && section.name) {
         ScanMailSection(section, tables.areas, platform, library);
       }
     }

@@ -13,8 +13,8 @@ enum ExitCode : int {
   kExitNoFiles = 1,        // LIST found areas but no files; no list written
   kExitNoAreas = 2,        // LIST or SCAN found no file area
   kExitNoConfiguration = 3,  // configuration not read; nothing else done
-  kExitNoMemory = 4,       // the run's tables could not be created
-  kExitLocked = 5,         // another run holds the board; nothing done
+  kExitNoMemory = 4,       // the run's tables could not be created (Deviation: a new code)
+  kExitLocked = 5,         // another run holds the board; nothing done (Deviation: a new code)
 };
 
 // Runs Tessaron with the given arguments on the given machine services.

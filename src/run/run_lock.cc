@@ -22,10 +22,10 @@ std::vector<std::string> RunLockPaths(const RunOptions& options, const SectionTa
   for (size_t i = 1; i < sections.size(); ++i) {
     const SectionRecord& section = sections[i];
     const std::string_view name = TextOf(section.name);
-    if (options.pool && section.type == 'D') AddFolderOf(TextOf(section.DescPool), &paths);
-    if (options.scan && section.type == 'A') AddFolderOf(name, &paths);
-    if (options.list && section.type == 'L') AddFolderOf(name, &paths);
-    if (options.scan && section.type == 'M' && !name.empty()) {
+    if (options.pool && section.type == SectionType::kDescScan) AddFolderOf(TextOf(section.DescPool), &paths);
+    if (options.scan && section.type == SectionType::kAreaScan) AddFolderOf(name, &paths);
+    if (options.list && section.type == SectionType::kList) AddFolderOf(name, &paths);
+    if (options.scan && section.type == SectionType::kMailScan && !name.empty()) {
       if (name.starts_with('$')) {
         AddFolderOf(name.substr(1), &paths);
       } else {
