@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "base/compare.h"
 #include "lists/list_kind.h"
 #include "platform/code_page.h"
+#include "platform/safe_files.h"
 #include "runtime/console.h"
 #include "runtime/run_command.h"
 #include "runtime/run_log.h"
@@ -21,19 +23,42 @@ std::string_view WithoutAppendMark(std::string_view name) {
   return !name.empty() && name.front() == '+' ? name.substr(1) : name;
 }
 
-TextWriter OpenListFile(std::string_view builtName, FileSystem& files) {
+// Opens a list file. A list that replaces the old one is written under a
+// temporary name (`*pending`) and put in place when it is complete, so that a
+// run killed halfway leaves the previous list, never a cut one; a list with
+// the append mark is written in place.
+TextWriter OpenListFile(std::string_view builtName, FileSystem& files, std::string* pending) {
+  pending->clear();
   const bool append = !builtName.empty() && builtName.front() == '+';
-  return CreateTextFile(files, WithoutAppendMark(builtName),
-                        append ? WriteMode::kAppend : WriteMode::kTruncate);
+  if (append) return CreateTextFile(files, WithoutAppendMark(builtName), WriteMode::kAppend);
+  TextWriter listFile = CreateTextFile(files, TemporaryName(builtName), WriteMode::kTruncate);
+  if (listFile.is_open()) {
+    *pending = TemporaryName(builtName);
+  } else {
+    // A folder where no temporary file can be made: written in place.
+    listFile = CreateTextFile(files, builtName, WriteMode::kTruncate);
+  }
+  return listFile;
 }
 
 // Deviation (mended fault): a failed write or close of a list is logged at level 1.
-// Closes a list file. A failed write or close (a full disk) would leave a
-// truncated list behind without a word, so it is logged.
-void CloseListFile(TextWriter& listFile, std::string_view name) {
+// Closes a list file and puts a pending one in place. A failed write or close
+// (a full disk) would leave a truncated list behind without a word, so it is
+// logged; a pending list that failed is dropped and the previous list stays.
+void CloseListFile(TextWriter& listFile, std::string_view name, FileSystem& files,
+                   std::string* pending) {
   if (!listFile.is_open()) return;
-  if (const FileResult closed = listFile.Close(); !closed) {
-    Log(1, "Failed to write %s: %s", std::string(name).c_str(), closed.reason());
+  const FileResult closed = listFile.Close();
+  if (!closed) Log(1, "Failed to write %s: %s", std::string(name).c_str(), closed.reason());
+  if (!pending->empty()) {
+    if (!closed) {
+      (void)files.Remove(*pending);  // the cut list goes, the previous one stays
+    } else if (const FileResult renamed = files.Rename(*pending, WithoutAppendMark(name));
+               !renamed) {
+      Log(1, "Failed to write %s: %s", std::string(name).c_str(), renamed.reason());
+      (void)files.Remove(*pending);
+    }
+    pending->clear();
   }
 }
 
@@ -103,7 +128,7 @@ ListTotals ComputeListTotals(const ListTable& list, size_t n) {
 
 TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const FileEntry& subject,
                               const ListContext& context, std::string_view listName,
-                              const Platform& platform) {
+                              const Platform& platform, std::string* pending) {
   for (const std::string& line : lines) {
     if (!line.empty() && line.front() == '@') {
       ExpandIncludeFile(listFile, std::string_view(line).substr(1), subject, context,
@@ -111,7 +136,7 @@ TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const 
     } else if (!line.empty() && line.front() == '!') {
       // The command may read, change or replace what was written so far;
       // writing goes on at the end of whatever it left.
-      CloseListFile(listFile, listName);
+      CloseListFile(listFile, listName, platform.files, pending);
       RunCommand(std::string_view(line).substr(1), platform.commands);
       listFile = CreateTextFile(platform.files, WithoutAppendMark(listName), WriteMode::kAppend);
       if (!listFile.is_open()) {
@@ -144,6 +169,8 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
   const std::string* fileLine = FirstTemplate(section);
   TextWriter listFile;
   std::string builtName;  // the name of the current (or last tried) list file
+  std::string pending;    // its temporary name while it is not yet in place
+  std::set<std::string> swept;  // folders cleared of leftover temporary lists
   for (size_t i = 0; i < n; ++i) {
     const FileEntry& file = *list.entries[i];
     if (i == 0 || file.area != list.entries[i - 1]->area) {
@@ -152,14 +179,17 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
       if (i == 0 || !EqualText(name, builtName)) {
         if (listFile.is_open()) {
           listFile = WriteTemplateLines(std::move(listFile), section.ListFooter, first, context,
-                                        builtName, platform);
-          CloseListFile(listFile, builtName);
+                                        builtName, platform, &pending);
+          CloseListFile(listFile, builtName, platform.files, &pending);
         }
         builtName = std::move(name);
-        listFile = OpenListFile(builtName, platform.files);
+        // Temporary lists of killed runs go, once per folder and list.
+        const std::string folder(FolderOf(WithoutAppendMark(builtName)));
+        if (swept.insert(folder).second) RemoveLeftovers(platform.files, folder);
+        listFile = OpenListFile(builtName, platform.files, &pending);
         if (listFile.is_open()) {
           listFile = WriteTemplateLines(std::move(listFile), section.ListHeader, first, context,
-                                        builtName, platform);
+                                        builtName, platform, &pending);
         } else {
           // Deviation: also when the name is empty, instead of writing nothing silently.
           Log(1, "Failed to open %s for writing", builtName.c_str());
@@ -172,8 +202,8 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
   if (listFile.is_open()) {
     ExpandLines(listFile, section.AreaFooter, *list.entries[n - 1], context);
     listFile = WriteTemplateLines(std::move(listFile), section.ListFooter, first, context,
-                                  builtName, platform);
-    CloseListFile(listFile, builtName);
+                                  builtName, platform, &pending);
+    CloseListFile(listFile, builtName, platform.files, &pending);
   }
 }
 

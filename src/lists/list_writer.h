@@ -32,11 +32,13 @@ ListTotals ComputeListTotals(const ListTable& list, size_t n);
 // Writes header or footer lines into `listFile` for `subject`. An "@" line
 // names an include file whose lines are expanded (no nesting); a "!" line
 // closes the list file, runs the command and reopens the file (named
-// `listName`, without a leading "+") for appending. Returns the list file,
-// which is not open when the reopen failed.
+// `listName`, without a leading "+") for appending; a list still written
+// under its temporary name `*pending` is put in place first, so that the
+// command sees it. Returns the list file, which is not open when the reopen
+// failed.
 TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const FileEntry& subject,
                               const ListContext& context, std::string_view listName,
-                              const Platform& platform);
+                              const Platform& platform, std::string* pending);
 
 // Writes the list of the first n entries of the ListTable (in list order).
 // With n = 0 no file is opened, created or changed. An HTML list is converted

@@ -1,13 +1,15 @@
 // The commands that change the board's file areas: replacing a file's catalog
 // line and moving a file between areas. They touch only the catalogs of the
-// named areas, their TMP and BAK siblings, and files in the areas' download
-// folders.
+// named areas, their BAK siblings and hidden temporary files, and files in the
+// areas' download folders.
 #include "areas/disk_redir.h"
 #include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
+#include "platform/safe_files.h"
 #include "platform/text_file.h"
 #include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 
@@ -70,6 +72,38 @@ std::string DownloadFolder(const SectionRecord& section, const AreaEntry& area) 
   return ApplyDiskRedir(section.DiskRedir, area.record.downloadPath);
 }
 
+bool Exists(std::string_view path, FileSystem& files) {
+  FileStatus status;
+  return files.QueryFileStatus(path, &status);
+}
+
+// Deviation: a move that a killed run made but could not finish (the file is
+// gone from the source folder and in the target folder, and the target
+// catalog does not list it) is finished by appending the catalog lines, so
+// that the request, answered again, does not leave the file unlisted.
+bool MoveWasInterrupted(std::string_view sourcePath, std::string_view targetPath,
+                        std::string_view targetCatalog, std::string_view fileName,
+                        FileSystem& files) {
+  if (Exists(sourcePath, files) || !Exists(targetPath, files)) return false;
+  TextReader catalog = OpenTextFile(files, targetCatalog);
+  bool listed = false;
+  const bool read = !catalog.is_open() ||
+                    ForEachCatalogPiece(catalog, [&](const std::string& piece, bool lineStart) {
+                      if (lineStart && EqualText(FirstWord(piece), fileName)) listed = true;
+                    });
+  return read && !listed;
+}
+
+// A catalog that a killed run of an older build left only as its backup is
+// put back before the command reads it or appends to it (never taken as empty).
+void RestoreCatalog(std::string_view catalogPath, FileSystem& files) {
+  const std::string catalog = files.ExistingName(catalogPath);
+  const std::string backup = files.ExistingName(SiblingPath(catalog, "BAK"));
+  if (EqualText(catalog, backup) || !RestoreFromBackup(files, catalog, backup)) return;
+  Console("Catalog %s was missing, restored from %s\n", catalog.c_str(), backup.c_str());
+  Log(1, "Catalog %s was missing, restored from %s", catalog.c_str(), backup.c_str());
+}
+
 }  // namespace
 
 // Deviation (mended fault): every write, the flush and the close are checked before
@@ -82,6 +116,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   if (!area) return 0;
   const std::string& catalogPath = area->record.catalogPath;
 
+  RestoreCatalog(catalogPath, files);
   TextReader catalog = OpenTextFile(files, catalogPath);
   if (!catalog.is_open()) {
     Console("Failed to open %s\n", catalogPath.c_str());
@@ -90,11 +125,15 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   // The temporary and backup names follow the catalog's spelling on disk, and
   // the new catalog takes that spelling: FILES.BBS stays FILES.BBS even when
   // the area names it files.bbs.
+  // Deviation: the new catalog is written to a hidden temporary name that
+  // carries the process id (not the catalog's TMP sibling), so that no other
+  // run can take it and a leftover never shows up in a list.
   const std::string catalogName = files.ExistingName(catalogPath);
-  const std::string temporary = SiblingPath(catalogName, "TMP");
-  const std::string backup = SiblingPath(temporary, "BAK");
-  // A catalog that itself ends in .TMP or .BAK would be emptied or lost.
-  if (EqualText(temporary, catalogName) || EqualText(backup, catalogName)) return 0;
+  const std::string temporary = TemporaryName(catalogName);
+  const std::string backup = files.ExistingName(SiblingPath(catalogName, "BAK"));
+  // A catalog that itself ends in .BAK would be replaced by its own backup.
+  if (EqualText(backup, catalogName)) return 0;
+  RemoveLeftovers(files, FolderOf(catalogName));
   TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());
@@ -117,33 +156,23 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   });
   catalog = TextReader();
 
-  // The catalog is swapped only for a complete, durable temporary file; on any
-  // error the temporary file goes and the catalog stays as it was.
+  // The catalog is swapped only for a complete, durable temporary file; on
+  // any error the temporary file goes and the catalog stays as it was.
   const bool complete = read && output.Sync() && output.Close();
   if (!complete || replaced == 0) {
     (void)output.Close();  // already failed, or nothing to replace
     (void)files.Remove(temporary);  // a leftover temporary file is never read
     return 0;
   }
-  (void)files.Remove(backup);  // may not exist; the rename below tells
-  if (!files.Rename(catalogName, backup)) {
-    (void)files.Remove(temporary);  // a leftover temporary file is never read
-    return 0;
-  }
-  if (!files.Rename(temporary, catalogName)) {
-    // The catalog returns under its name; when even that fails, the sysop must
-    // hear where it is.
-    if (const FileResult restored = files.Rename(backup, catalogName); !restored) {
-      Console("Failed to restore catalog %s, old catalog left in %s: %s\n", catalogName.c_str(),
-              backup.c_str(), restored.reason());
-    }
-    (void)files.Remove(temporary);  // a leftover temporary file is never read
-    return 0;
-  }
-  return 1;
+  // Deviation: the old catalog becomes the backup by a second name before the
+  // new one takes its name (not by deleting the backup and renaming the
+  // catalog first), so the catalog's name is never empty and never needs to
+  // be put back; a swap that fails fails the command instead of being ignored.
+  return ReplaceWithBackup(files, temporary, catalogName, backup) == ReplaceFault::kNone ? 1 : 0;
 }
 
-int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas, ReplyText&,
+int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
+                 ReplyText&,
                  FileSystem& files) {
   std::string_view sourceName, fileName, targetName;
   if (!SplitTwoWordsAndRest(line, &sourceName, &fileName, &targetName)) return 0;
@@ -162,20 +191,25 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   // Paths that would not fit their rooms are refused before anything is touched.
   if (sourcePath.size() > kMaxMovePath || targetPath.size() > kMaxMovePath) return 0;
 
+  // Deviation: the source catalog is opened before the target catalog is
+  // created, so a move that cannot happen leaves no empty target catalog;
+  // when both fail, the source catalog is the one reported.
+  RestoreCatalog(sourceCatalog, files);
+  RestoreCatalog(targetCatalog, files);
+  TextReader catalog = OpenTextFile(files, sourceCatalog);
+  if (!catalog.is_open()) {
+    Console("Failed to open %s\n", sourceCatalog.c_str());
+    return 0;
+  }
   TextWriter output = CreateTextFile(files, targetCatalog, WriteMode::kAppend);
   if (!output.is_open()) {
     Console("Failed to open %s\n", targetCatalog.c_str());
     return 0;
   }
-  TextReader catalog = OpenTextFile(files, sourceCatalog);
-  if (!catalog.is_open()) {
-    (void)output.Close();  // nothing was written to it
-    Console("Failed to open %s\n", sourceCatalog.c_str());
-    return 0;
-  }
 
   Console("Moving %s to %s\n", sourcePath.c_str(), targetPath.c_str());
-  if (!CopyAndDelete(sourcePath, targetPath, files)) {
+  if (!CopyAndDelete(sourcePath, targetPath, files) &&
+      !MoveWasInterrupted(sourcePath, targetPath, targetCatalog, fileName, files)) {
     Console("Failed to move %s\n", std::string(fileName).c_str());
     return 0;
   }
@@ -196,13 +230,18 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   // A last catalog line without a line end still gets one, so that the next
   // line appended to the target catalog starts a line of its own.
   if (!lastEnded) output.Write("\n");
-  const bool written = output.Close();
+  // The appended lines are flushed: the file is already in the target area.
+  const bool synced = output.Sync();
+  const bool written = output.Close() && synced;
   return appended > 0 && written ? 1 : 0;
 }
 
+// Deviation: within one file system the file is renamed (never over an
+// existing file), not copied and deleted; across file systems the copy is
+// made under a temporary name and flushed before it takes the target name,
+// so a cut copy is never seen there (see MoveFile).
 int CopyAndDelete(std::string_view source, std::string_view target, FileSystem& files) {
-  if (!files.CopyFile(source, target)) return 0;
-  return files.Remove(source) ? 1 : 0;
+  return MoveFile(files, source, target) ? 1 : 0;
 }
 
 }  // namespace tessaron

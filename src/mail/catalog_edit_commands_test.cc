@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "mail/catalog_commands.h"
+#include "platform/safe_files.h"
 #include "platform/real_file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
@@ -90,7 +93,7 @@ TEST_F(CatalogEditTest, DescribeArguments) {
     EXPECT_EQ(Describe(c.line, files), c.result) << c.line;
     const std::string catalog = dir.Read("up/files.bbs");
     EXPECT_EQ(catalog.substr(0, catalog.find('\r')), c.firstLine) << c.line;
-    EXPECT_FALSE(dir.Exists("up/files.TMP")) << c.line;
+    EXPECT_TRUE(files.ListHiddenFiles(dir.Path("up")).empty()) << c.line;
     EXPECT_EQ(dir.Read("up/files.BAK") == "keep", c.result == 0) << c.line;
   }
 }
@@ -101,11 +104,12 @@ TEST_F(CatalogEditTest, DescribeKeepsTheCatalogOnEveryWriteOrSwapFault) {
     void (*inject)(FaultyFileSystem&);
     bool backupRemains;
   } cases[] = {
-      {"full disk", [](FaultyFileSystem& f) { f.FailWritesAfter("files.TMP", 20); }, false},
-      {"close", [](FaultyFileSystem& f) { f.FailClose("files.TMP"); }, false},
-      {"rename to backup", [](FaultyFileSystem& f) { f.FailRename("files.BAK"); }, false},
-      // Swapping in the new catalog fails: the backup returns under the catalog's name.
-      {"rename into place", [](FaultyFileSystem& f) { f.FailRename("files.TMP"); }, false},
+      // The new catalog is written under ".files.bbs.tessaron-<pid>.tmp".
+      {"full disk", [](FaultyFileSystem& f) { f.FailWritesAfter(".files.bbs.", 20); }, false},
+      {"close", [](FaultyFileSystem& f) { f.FailClose(".files.bbs."); }, false},
+      {"backup", [](FaultyFileSystem& f) { f.FailRename("files.BAK"); }, false},
+      // Swapping in the new catalog fails after the backup was made.
+      {"rename into place", [](FaultyFileSystem& f) { f.FailRename(".files.bbs."); }, true},
   };
   for (const Case& c : cases) {
     dir.Write("up/files.bbs", kCatalog);
@@ -113,26 +117,31 @@ TEST_F(CatalogEditTest, DescribeKeepsTheCatalogOnEveryWriteOrSwapFault) {
     c.inject(faulty);
     EXPECT_EQ(Describe("D Uploads ARC.ZIP New", faulty), 0) << c.name;
     EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog) << c.name;
-    EXPECT_FALSE(dir.Exists("up/files.TMP")) << c.name;
+    EXPECT_TRUE(files.ListHiddenFiles(dir.Path("up")).empty()) << c.name;
     EXPECT_EQ(dir.Exists("up/files.BAK"), c.backupRemains) << c.name;
+    if (c.backupRemains) {
+      EXPECT_EQ(dir.Read("up/files.BAK"), kCatalog) << c.name;
+    }
   }
 }
 
-TEST_F(CatalogEditTest, DescribeNeverWritesOverACatalogNamedLikeItsSiblings) {
-  AddArea("Odd", dir.Path("odd/files.tmp"));
-  dir.Write("odd/files.tmp", kCatalog);
+// A catalog named like its own backup would be replaced by it.
+TEST_F(CatalogEditTest, DescribeNeverWritesOverACatalogNamedLikeItsBackup) {
+  AddArea("Odd", dir.Path("odd/files.bak"));
+  dir.Write("odd/files.bak", kCatalog);
   EXPECT_EQ(Describe("D Odd ARC.ZIP New", files), 0);
-  EXPECT_EQ(dir.Read("odd/files.tmp"), kCatalog);
+  EXPECT_EQ(dir.Read("odd/files.bak"), kCatalog);
 }
 
 TEST_F(CatalogEditTest, DescribeReportsCatalogsThatCannotBeOpened) {
   FaultyFileSystem faulty(files);
-  faulty.FailOpen("files.TMP");
+  faulty.FailOpen(".files.bbs.");
   testing::internal::CaptureStdout();
   EXPECT_EQ(Describe("D Uploads ARC.ZIP x", faulty), 0);
   EXPECT_EQ(Describe("D Tools ARC.ZIP x", files), 0);
   fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open " + dir.Path("up/files.TMP") +
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open " +
+                                                        TemporaryName(dir.Path("up/files.bbs")) +
                                                         "\nFailed to open " +
                                                         dir.Path("tools/FILES.BBS") + "\n");
   EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
@@ -207,6 +216,45 @@ TEST_F(CatalogEditTest, AMovedFileThatNoLineNamesFails) {
   EXPECT_EQ(Move("M Uploads NEW.ZIP Tools"), 0);
   EXPECT_EQ(dir.Read("tools/NEW.ZIP"), "new");  // the file stays moved
   EXPECT_FALSE(dir.Exists("up/NEW.ZIP"));
+}
+
+// A move that cannot happen for want of a source catalog leaves no empty
+// target catalog behind.
+TEST_F(CatalogEditTest, MoveWithoutASourceCatalogCreatesNoTargetCatalog) {
+  AddArea("Empty", dir.Path("empty/files.bbs"));
+  dir.Write("empty/ARC.ZIP", "archive");
+  EXPECT_EQ(Move("M Empty ARC.ZIP Tools"), 0);
+  EXPECT_EQ(console, "Failed to open " + dir.Path("empty/files.bbs") + "\n");
+  EXPECT_FALSE(dir.Exists("tools/FILES.BBS"));
+  EXPECT_EQ(dir.Read("empty/ARC.ZIP"), "archive");
+}
+
+// A run killed between moving the file and appending its lines: the request,
+// answered again, appends them; once the target lists the file, it fails.
+TEST_F(CatalogEditTest, AMoveAKilledRunLeftHalfDoneIsFinishedOnce) {
+  std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
+  dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
+  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 1);
+  EXPECT_EQ(console, "Moving " + dir.Path("up/ARC.ZIP") + " to " + dir.Path("tools/ARC.ZIP") + "\n");
+  const std::string finished = CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"});
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
+  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
+  EXPECT_EQ(dir.Read("tools/ARC.ZIP"), "archive");
+}
+
+// A catalog that exists only as its backup is put back before D or M.
+TEST_F(CatalogEditTest, ACatalogLeftAsItsBackupIsPutBack) {
+  std::filesystem::rename(dir.Path("up/files.bbs"), dir.Path("up/files.BAK"));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Describe("D Uploads readme.txt Read this", files), 1);
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Catalog " + dir.Path("up/files.bbs") + " was missing, restored from " +
+                dir.Path("up/files.BAK") + "\n");
+  EXPECT_EQ(dir.Read("up/files.BAK"), kCatalog);
+  EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({"ARC.ZIP  Old desc", " continuation",
+                                            "readme.txt Read this", "arc.zip Second"}));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Paths are texts as the sysop configured them or as board files hold them:
 // DOS style with backslashes, in any letter case. Every open, create, rename,
 // delete, status query and directory scan goes through a FileSystem, which maps
-// such a text to a native path (see RealFileSystem).
+// such a text to a native path (see RealFileSystem). Tests use a real
+// temporary folder wrapped in one that injects faults or stops the run at a
+// chosen step; the fuzzers use an in-memory one.
 //
 // Calls that change files or report on them answer with a FileResult: success,
 // or the errno value that says why they failed, with "missing" told apart from
@@ -12,10 +14,16 @@
 //
 // Tests run on the real disk, in a temporary directory, through
 // FaultyFileSystem (tests/support: fails writes after N bytes, closes, opens,
-// renames or removes) and RecordingFileSystem (tests/support: records the
-// calls, for counts). Only the fuzz targets use an in-memory file system
-// (fuzz/memory_file_system.h); a table of contract cases
+// renames or removes), StoppingFileSystem (tests/support: ends the process
+// before its N-th changing call, for the crash tests) and RecordingFileSystem
+// (tests/support: records the calls, for counts). Only the fuzz targets use an
+// in-memory file system (fuzz/memory_file_system.h); a table of contract cases
 // (tests/contract/file_system_contract_test.cc) holds it to the real one.
+//
+// The calls that make replacing and moving files crash-safe (hard links,
+// flushes of folders, renames that never replace, locks) are here too, so that
+// tests can count, fail or stop them; the safe orders built from them are in
+// safe_files.h.
 #ifndef TESSARON_PLATFORM_FILE_SYSTEM_H_
 #define TESSARON_PLATFORM_FILE_SYSTEM_H_
 
@@ -92,6 +100,19 @@ class ByteSink {
   virtual FileResult Close() = 0;
 };
 
+// Exclusive locks held by one run; released when destroyed (and by the
+// system when the process ends, however it ends).
+class RunLock {
+ public:
+  virtual ~RunLock() = default;
+};
+
+// Why a lock could not be taken.
+struct LockConflict {
+  std::string path;  // the path that another process holds locked
+  long holder = 0;   // that process's id, 0 where the system cannot tell it
+};
+
 enum class WriteMode {
   kTruncate,   // create, or empty an existing file
   kAppend,     // create, or append to an existing file
@@ -146,6 +167,28 @@ class FileSystem {
   // Opens an existing regular file for reading and writing at any offset (a
   // Squish message base); null when it cannot. This default opens nothing.
   virtual std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view) { return nullptr; }
+
+  // Gives the existing file `from` the second name `to` (a hard link); fails
+  // when `to` exists or the file system has no hard links (callers copy then).
+  virtual FileResult LinkNew(std::string_view, std::string_view) {
+    return FileResult::Failed(EPERM);
+  }
+  // Flushes a folder's names (files made, renamed or removed in it) to disk.
+  virtual FileResult SyncDirectory(std::string_view) { return FileResult::Ok(); }
+  // True when a rename can take the existing file or folder `from` into the
+  // existing folder `toDirectory` without copying (one file system).
+  virtual bool SameFileSystem(std::string_view, std::string_view) { return true; }
+  // The names of the hidden files (beginning with ".") of a folder, which
+  // ScanDirectory leaves out: the temporary files of killed runs are found so.
+  virtual std::vector<std::string> ListHiddenFiles(std::string_view) { return {}; }
+  // Takes an exclusive advisory lock on every existing file or folder of
+  // `paths` (missing ones are skipped; one object named twice is locked once),
+  // without waiting. Null when another process holds one of them; `conflict`
+  // then says which. No lock file is made.
+  virtual std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>&,
+                                                 LockConflict*) {
+    return std::make_unique<RunLock>();
+  }
 };
 
 }  // namespace tessaron

@@ -277,6 +277,12 @@ FileResult RealFileSystem::RenameNew(std::string_view from, std::string_view to)
   });
 }
 
+FileResult RealFileSystem::LinkNew(std::string_view from, std::string_view to) {
+  const std::string source = Map(from);
+  const std::string target = Map(to);
+  return Tracked(target, {}, [&] { return Call(link(source.c_str(), target.c_str())); });
+}
+
 FileResult RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
   const int in = open(Map(from).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return FileResult::Failed(errno);

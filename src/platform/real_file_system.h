@@ -39,6 +39,16 @@ class RealFileSystem : public FileSystem {
   std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view path) override {
     return OpenNativeUpdateFile(Map(path));
   }
+  FileResult LinkNew(std::string_view from, std::string_view to) override;
+  // real_file_lock.cc:
+  FileResult SyncDirectory(std::string_view directory) override;
+  bool SameFileSystem(std::string_view from, std::string_view toDirectory) override;
+  std::vector<std::string> ListHiddenFiles(std::string_view directory) override;
+  // flock() on each file or folder: released by the system when the process
+  // ends however it ends, so a killed run never blocks the next; the holder's
+  // process id comes from /proc/locks where that exists.
+  std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
+                                         LockConflict* conflict) override;
 
  private:
   std::string Map(std::string_view path);

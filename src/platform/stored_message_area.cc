@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "base/compare.h"
+#include "platform/safe_files.h"
 #include "platform/stored_message.h"
 
 namespace tessaron {
 
 namespace {
 
-// Name of the file a new message is written to before it is renamed to its
-// number; hidden, and without the .msg extension other software looks for.
-constexpr const char* kTemporaryName = ".tessaron-new.tmp";
+// The file a new message is written to before it is renamed to its number is
+// TemporaryName of this: hidden, without the .msg extension other software
+// looks for, and with the process id, so two runs never share it.
+constexpr const char* kNewMessage = "new.msg";
 
 // Renaming to a number that another program took in the meantime fails; so
 // many higher numbers are tried before the write is given up.
@@ -66,11 +68,12 @@ bool ReadFileStart(FileSystem& files, const std::string& path, size_t limit, std
   return true;
 }
 
+// Writes `bytes` to `path`; with `flush`, onto the disk before it returns.
 bool WriteWhole(FileSystem& files, const std::string& path, WriteMode mode,
-                std::string_view bytes) {
+                std::string_view bytes, bool flush) {
   auto sink = files.OpenForWriting(path, mode);
   if (!sink) return false;
-  const bool written = sink->Write(bytes.data(), bytes.size()) && sink->Sync();
+  const bool written = sink->Write(bytes.data(), bytes.size()) && (!flush || sink->Sync());
   const bool closed = sink->Close();
   return closed && written;
 }
@@ -125,6 +128,7 @@ class StoredArea : public MessageArea {
     FileStatus status;
     if (!files_.QueryFileStatus(directory_, &status) || !(status.attributes & 0x10)) return false;
     std::vector<DirEntry> entries;
+    RemoveLeftovers(files_, directory_);  // replies a killed run did not finish
     files_.ScanDirectory(directory_, SIZE_MAX, &entries);  // false also for an empty directory
     for (const DirEntry& entry : entries) {
       const uint32_t number = MessageNumberOf(entry.name);
@@ -155,8 +159,10 @@ class StoredArea : public MessageArea {
 
   // Writes a new message under the next free number; false when it fails.
   bool AddMessage(std::string_view bytes) {
-    const std::string temporary = JoinPath(directory_, kTemporaryName);
-    if (!WriteWhole(files_, temporary, WriteMode::kTruncate, bytes)) {
+    const std::string temporary = TemporaryName(JoinPath(directory_, kNewMessage));
+    // A reply is on the disk before it gets its number, so that a crash never
+    // leaves a cut message under a message name.
+    if (!WriteWhole(files_, temporary, WriteMode::kTruncate, bytes, true)) {
       (void)files_.Remove(temporary);  // a leftover temporary is no message
       return false;
     }
@@ -199,7 +205,9 @@ long StoredMessage::Write(const MessageHeader& header, const char* text, size_t 
   if (mode_ != MessageOpenMode::kReadWrite || !headerAlone || !decoded_) return -1;
   std::string raw = rawHeader_;
   PatchStoredHeader(header_, header, &raw);
-  if (!WriteWhole(area_.files(), path_, WriteMode::kUpdate, raw)) return -1;
+  // The received mark is not flushed: a mark lost in a crash only makes the
+  // next run answer the request again.
+  if (!WriteWhole(area_.files(), path_, WriteMode::kUpdate, raw, false)) return -1;
   rawHeader_ = std::move(raw);
   header_ = header;
   return 0;

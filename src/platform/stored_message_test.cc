@@ -210,20 +210,20 @@ TEST_F(StoredAreaTest, NewMessagesNeverReplaceAnExistingOne) {
   EXPECT_EQ(dir.Read("net/2.MSG"), "another program's message");
   EXPECT_EQ(dir.Read("net/3.msg"), EncodeStoredMessage(header, "Body", ""));
   EXPECT_EQ(area->HighestMessage(), 3u);
-  EXPECT_FALSE(dir.Exists("net/.tessaron-new.tmp"));
+  EXPECT_TRUE(real.ListHiddenFiles(dir.Path("net")).empty());
 }
 
 TEST_F(StoredAreaTest, FailedWriteLeavesNoTrace) {
   dir.MakeDir("net");
   FaultyFileSystem faulty(real);
-  faulty.FailWritesAfter(".tessaron-new", 100);
+  faulty.FailWritesAfter(".new.msg.tessaron-", 100);
   auto area = Open(faulty);
   ASSERT_NE(area, nullptr);
   auto created = area->OpenMessage(MessageOpenMode::kCreate, 0);
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->Write(MessageHeader{}, "Body", 5, 5, 0, nullptr), -1);
   EXPECT_EQ(area->HighestMessage(), 0u);
-  EXPECT_FALSE(dir.Exists("net/.tessaron-new.tmp"));
+  EXPECT_TRUE(real.ListHiddenFiles(dir.Path("net")).empty());
   EXPECT_FALSE(dir.Exists("net/1.msg"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/compare.h"
 #include "base/text_helpers.h"
+#include "platform/safe_files.h"
 #include "pool/foreign_list.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -146,7 +147,7 @@ class PoolMerge {
   bool noteMark_ = false;
 };
 
-enum class MergeFault { kNoName, kRename, kSameFile, kCreate, kRead, kWrite };
+enum class MergeFault { kNoName, kBackup, kSameFile, kCreate, kRead, kWrite, kReplace };
 
 // Says on the console (completing the section's line) and in the log why the
 // pool was not updated.
@@ -158,7 +159,7 @@ void ReportFault(MergeFault fault, const std::string& pool, const std::string& b
       Console(" no DescPool named, pool not updated");
       Log(1, "No DescPool named, pool not updated");
       break;
-    case MergeFault::kRename:
+    case MergeFault::kBackup:
       Console(" cannot rename %s to %s, pool not updated", p, b);
       Log(1, "Failed to rename pool %s to %s, pool not updated", p, b);
       break;
@@ -171,12 +172,16 @@ void ReportFault(MergeFault fault, const std::string& pool, const std::string& b
       Log(1, "Failed to create pool %s, pool not updated", p);
       break;
     case MergeFault::kRead:
-      Console(" reading old pool %s failed, pool not updated", b);
-      Log(1, "Failed to read old pool %s, pool not updated", b);
+      Console(" reading old pool %s failed, pool not updated", p);
+      Log(1, "Failed to read old pool %s, pool not updated", p);
       break;
     case MergeFault::kWrite:
       Console(" writing %s failed, pool not updated", p);
       Log(1, "Failed to write pool %s, pool not updated", p);
+      break;
+    case MergeFault::kReplace:
+      Console(" cannot put the new %s in place, pool not updated", p);
+      Log(1, "Failed to put the new pool %s in place, pool not updated", p);
       break;
   }
 }
@@ -187,48 +192,59 @@ void WritePoolNote(TextWriter& pool, PackedDate noteDate, std::string_view node)
   pool.Write(PoolNoteText(noteDate, node));
 }
 
-// Deviation (mended fault): every write, the flush and the close are checked; on a
-// fault the old pool is put back and the fault reported. An empty DescPool and a
-// pool that would be its own backup are refused.
+bool RestorePool(std::string_view poolPath, FileSystem& files) {
+  const std::string pool = files.ExistingName(poolPath);
+  const std::string backup = files.ExistingName(ReplaceExtension(pool, "BAK"));
+  if (pool.empty() || EqualText(pool, backup) || !RestoreFromBackup(files, pool, backup)) {
+    return false;
+  }
+  Console("Pool %s was missing, restored from %s\n", pool.c_str(), backup.c_str());
+  Log(1, "Pool %s was missing, restored from %s", pool.c_str(), backup.c_str());
+  return true;
+}
+
+// Deviation (mended fault): every write, the flush and the close are checked;
+// an empty DescPool and a pool that would be its own backup are refused. The
+// merge is written to a temporary file and swapped in once it is complete and
+// on the disk, the old pool becoming the backup by a second name; deleting the
+// backup and renaming the pool first, as the old order did, left no pool (or a
+// cut one) when the run was killed between the steps.
 bool MergePool(const SectionRecord& section, std::string_view poolPath,
                const std::vector<std::string>& sortedEntries, PackedDate noteDate,
                FileSystem& files) {
   // The backup's name, and the new pool's, follow the pool's spelling on disk.
-  const std::string pool = files.ExistingName(poolPath);
-  const std::string backup = ReplaceExtension(pool, "BAK");
+  std::string pool = files.ExistingName(poolPath);
+  std::string backup = ReplaceExtension(pool, "BAK");
   if (pool.empty()) {
     // A section may empty its DescPool; ".BAK" is no backup of anything.
     ReportFault(MergeFault::kNoName, pool, backup);
     return false;
   }
   if (EqualText(pool, backup)) {
-    // Deleting "the backup" would delete the pool itself.
+    // Replacing "the backup" would replace the pool itself.
     ReportFault(MergeFault::kSameFile, pool, backup);
     return false;
   }
+  // A pool that exists only as its backup is never taken as empty.
+  if (RestorePool(pool, files)) pool = files.ExistingName(pool);
+  backup = files.ExistingName(backup);
+  RemoveLeftovers(files, FolderOf(pool));
 
-  // The previous pool becomes the backup. Without a pool there is nothing to
-  // rename (no pool yet); a pool that stays where it is must not be
-  // overwritten, since the new pool is built from the backup.
   FileStatus status;
   const bool hadPool = files.QueryFileStatus(pool, &status);
-  (void)files.Remove(backup);  // may not exist; the rename below tells
-  const bool renamed = files.Rename(pool, backup);
-  if (hadPool && !renamed) {
-    ReportFault(MergeFault::kRename, pool, backup);
-    return false;
-  }
-
+  const std::string temporary = TemporaryName(pool);
   MergeFault fault = MergeFault::kWrite;
   bool merged = false;
-  TextWriter out = CreateTextFile(files, pool);
+  // The temporary name is this process's own: a file under it can only be a
+  // leftover of a killed run that had the same process id, and is emptied.
+  TextWriter out = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!out.is_open()) {
     fault = MergeFault::kCreate;
   } else {
     PoolMerge merge(section, sortedEntries, noteDate, out);
     bool readable = true;
-    if (renamed) {
-      TextReader old = OpenTextFile(files, backup);
+    if (hadPool) {
+      TextReader old = OpenTextFile(files, pool);
       if (old.is_open()) merge.MergeOldPool(old);
       readable = old.is_open() && !old.failed();
     }
@@ -242,17 +258,17 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
       merged = synced && closed;
     }
   }
-  if (merged) return true;
-
-  // Back to the state before the merge: the partial pool goes, the previous
-  // pool returns under its own name.
-  (void)out.Close();  // already failed
-  ReportFault(fault, pool, backup);
-  (void)files.Remove(pool);  // the rename below replaces it in any case
-  if (renamed && !files.Rename(backup, pool)) {
-    Console(" (old pool left in %s)", backup.c_str());
-    Log(1, "Failed to restore pool %s, old pool left in %s", pool.c_str(), backup.c_str());
+  if (merged) {
+    switch (ReplaceWithBackup(files, temporary, pool, backup)) {
+      case ReplaceFault::kNone: return true;
+      case ReplaceFault::kBackup: fault = MergeFault::kBackup; break;
+      case ReplaceFault::kRename: fault = MergeFault::kReplace; break;
+    }
   }
+  // The pool was never touched; only the temporary file goes.
+  (void)out.Close();
+  (void)files.Remove(temporary);
+  ReportFault(fault, pool, backup);
   return false;
 }
 

@@ -25,12 +25,19 @@ void ScanForeignList(const SectionRecord& section, FileSystem& files);
 // Merges the sorted entry texts ("NAME\tdescription") into the pool at
 // `poolPath`, keeping the previous pool as its backup. `noteDate` is the date
 // of the foreign list, written in the note lines when the section has a
-// DescNode. A merge either completes, with the new pool flushed to disk, or
-// leaves the previous pool under its own name; false (after reporting on the
-// console and at log level 1) in the second case.
+// DescNode. The new pool is written under a temporary name, flushed, and only
+// then put in place, the previous pool becoming the backup: at every instant
+// the pool's name holds the complete old or the complete new pool. False
+// (after reporting on the console and at log level 1) when the merge failed
+// and the previous pool stayed.
 bool MergePool(const SectionRecord& section, std::string_view poolPath,
                const std::vector<std::string>& sortedEntries, PackedDate noteDate,
                FileSystem& files);
+
+// When the pool at `poolPath` is missing and its backup exists (a run of an
+// older build was killed in its swap), puts the backup back under the pool's
+// name and says so on the console and at log level 1. True when it did.
+bool RestorePool(std::string_view poolPath, FileSystem& files);
 
 // Writes one note line: a tab, the date as DD.MM.YY, a blank, the node text.
 void WritePoolNote(TextWriter& pool, PackedDate noteDate, std::string_view node);

@@ -69,8 +69,10 @@ TEST_F(MergePoolTest, FailureLeavesTheOldPoolInPlace) {
       {"disk full", [](FaultyFileSystem& f) { f.FailWritesAfter("POOL.TXT", 20); }},
       {"close fails", [](FaultyFileSystem& f) { f.FailClose("POOL.TXT"); }},
       {"pool cannot be created", [](FaultyFileSystem& f) { f.FailOpen("POOL.TXT"); }},
-      {"old pool cannot be read", [](FaultyFileSystem& f) { f.FailOpen("POOL.BAK"); }},
-      {"pool cannot be renamed", [](FaultyFileSystem& f) { f.FailRename("POOL.BAK"); }},
+      // The new pool is written under ".POOL.TXT.tessaron-<pid>.tmp".
+      {"new pool cannot be created", [](FaultyFileSystem& f) { f.FailOpen(".POOL.TXT."); }},
+      {"backup cannot be made", [](FaultyFileSystem& f) { f.FailRename("POOL.BAK"); }},
+      {"new pool cannot be put in place", [](FaultyFileSystem& f) { f.FailRename(".POOL.TXT."); }},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -80,6 +82,7 @@ TEST_F(MergePoolTest, FailureLeavesTheOldPoolInPlace) {
     dir.Write("POOL.TXT", oldPool_);
     EXPECT_FALSE(MergePool(section_, dir.Path("POOL.TXT"), entries_, kListDate, files)) << c.what;
     EXPECT_EQ(dir.Read("POOL.TXT"), oldPool_) << c.what;
+    EXPECT_TRUE(real.ListHiddenFiles(dir.path()).empty()) << c.what;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "pool/pool_update.h"
 #include "run/command_line.h"
 #include "run/program_info.h"
+#include "run/run_lock.h"
 #include "run/run_tables.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -77,6 +78,21 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   }
   SectionRecord& global = sections.front();
   OpenRunLog(options, global, platform);
+
+  // One run at a time: nothing is changed before the lock is held (see
+  // run_lock.h); the lock is released when the run returns.
+  const std::unique_ptr<RunLock> lock = TakeRunLock(options, sections, platform.files);
+  if (!lock) {
+    WriteElapsedTime(start, platform);
+    CloseLog();
+    FlushConsole();
+    return kExitLocked;
+  }
+  // A pool that a killed run of an older build left only under its backup
+  // name is put back before anything reads it.
+  if ((options.pool || options.usePool) && HasText(global.DescPool)) {
+    RestorePool(*global.DescPool, platform.files);
+  }
 
   // Pool phase (POOL): every DescScan section that has a name, in order.
   if (options.pool && HasText(global.DescPool)) {

@@ -14,6 +14,7 @@ enum ExitCode : int {
   kExitNoAreas = 2,        // LIST or SCAN found no file area
   kExitNoConfiguration = 3,  // configuration not read; nothing else done
   kExitNoMemory = 4,       // the run's tables could not be created (Deviation: a new code)
+  kExitLocked = 5,         // another run holds the board; nothing done (Deviation: a new code)
 };
 
 // Runs Tessaron with the given arguments on the given machine services.

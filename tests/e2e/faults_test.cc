@@ -106,21 +106,22 @@ class FaultBoard : public ::testing::Test {
   }
 };
 
-// A list that fills the disk is cut short and logged; the next list and the
-// mail phase still run, and the exit code stays 0.
-TEST_F(FaultBoard, FullDiskDuringAListWriteCutsOnlyThatList) {
+// A list that fills the disk is dropped and logged, the previous list stays
+// whole; the next list and the mail phase still run, and the exit code stays 0.
+TEST_F(FaultBoard, FullDiskDuringAListWriteKeepsThePreviousList) {
   const std::vector<std::string> big = NumberedLines("Big line ", 100);  // 6,200 bytes
   board.Write("big.inc", JoinCrLf(big));
   Configure({"List BIG.TXT", "ListHeader @big.inc", "FileLine ^n", "List SMALL.TXT",
              "SortList AREAFILENAME", "FileLine ^n ^N"});
   board.Write("netmail/1.msg", RequestBytes("FileBot", "H\r"));
+  board.Write("BIG.TXT", CrLf({"The list of yesterday"}));
 
   RunSettings settings;
   settings.fileSizeLimit = kDiskRoom;
   const RunResult run = Run({"LIST", "SCAN", "-x1"}, settings);
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(board.Read("BIG.TXT"), JoinCrLf(big).substr(0, kDiskRoom));
+  EXPECT_EQ(board.Read("BIG.TXT"), CrLf({"The list of yesterday"}));
   EXPECT_TRUE(HasLogLine(board, "Failed to write BIG.TXT: File too large"));
   EXPECT_EQ(board.Read("SMALL.TXT"), CrLf({"OLD.ZIP TOOLS", "ARC.ZIP UPLOADS"}));
   EXPECT_EQ(board.Read("TESSARON.LOG").find("Failed to write SMALL.TXT"), std::string::npos);
@@ -128,10 +129,11 @@ TEST_F(FaultBoard, FullDiskDuringAListWriteCutsOnlyThatList) {
   EXPECT_EQ(MessageAttributes(board.Read("netmail/1.msg")), 0x0005u);  // received
 }
 
-// D on a catalog too large for the disk: the catalog stays, no TMP or BAK is
-// left, the command fails; M of a file too large for the disk: the file stays,
-// no part of it reaches the target, the command fails. The later D on a small
-// catalog of the same request still succeeds.
+// D on a catalog too large for the disk: the catalog stays, no temporary file
+// or BAK is left, the command fails. M of a file too large for the disk: the
+// file is renamed, not copied, so it moves whole (the command fails only
+// because no catalog line names it). The later D on a small catalog of the
+// same request still succeeds.
 TEST_F(FaultBoard, FullDiskDuringCatalogRewriteAndFileMoveKeepsEverything) {
   const std::string catalog = JoinCrLf(NumberedLines("FILE", 80)) + CrLf({"ARC.ZIP Old archiver"});
   ASSERT_GT(catalog.size(), kDiskRoom);
@@ -149,13 +151,15 @@ TEST_F(FaultBoard, FullDiskDuringCatalogRewriteAndFileMoveKeepsEverything) {
   const RunResult run = Run({"SCAN", "-x1"}, settings);
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(Contains(run.output, "Moving up/BIG.ZIP to tools/BIG.ZIP\nFailed to move BIG.ZIP\n"))
-      << run.output;
+  EXPECT_TRUE(Contains(run.output, "Moving up/BIG.ZIP to tools/BIG.ZIP\n")) << run.output;
+  EXPECT_FALSE(Contains(run.output, "Failed to move")) << run.output;
   EXPECT_EQ(board.Read("up/files.bbs"), catalog);
-  EXPECT_FALSE(board.Exists("up/files.TMP"));
+  for (const auto& entry : std::filesystem::directory_iterator(board.Path("up"))) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();  // no temporary file
+  }
   EXPECT_FALSE(board.Exists("up/files.BAK"));
-  EXPECT_EQ(board.Read("up/BIG.ZIP"), bigFile);
-  EXPECT_FALSE(board.Exists("tools/BIG.ZIP"));
+  EXPECT_FALSE(board.Exists("up/BIG.ZIP"));
+  EXPECT_EQ(board.Read("tools/BIG.ZIP"), bigFile);
   EXPECT_EQ(board.Read("tools/files.bbs"), CrLf({"OLD.ZIP Newer tool"}));
   EXPECT_EQ(board.Read("tools/files.BAK"), CrLf({"OLD.ZIP Old tool"}));
   EXPECT_EQ(ReplyBody(),
@@ -299,9 +303,10 @@ TEST_F(FaultBoard, ListInAnUnwritableDirectoryIsSkipped) {
 }
 
 // The names that a rewrite needs are taken by directories, which no one can
-// write over, root included: a catalog whose TMP cannot be created, a catalog
-// and a pool whose BAK cannot be replaced. Each keeps its content and its
-// name, no TMP is left, and the commands fail.
+// write over, root included: a catalog and a pool whose BAK cannot be
+// replaced. Each keeps its content and its name and the commands fail. A
+// directory named like the catalog's old TMP sibling is in nobody's way: the
+// new catalog is written under a hidden name of its own.
 TEST_F(FaultBoard, BlockedTemporaryAndBackupNamesKeepCatalogsAndPool) {
   board.MakeDir("up/files.TMP");
   board.Write("tools/files.BAK/keep", "x");
@@ -321,14 +326,13 @@ TEST_F(FaultBoard, BlockedTemporaryAndBackupNamesKeepCatalogsAndPool) {
                        "Scanning OTHER.LST: Found 1 descriptions, merging... cannot "
                        "rename POOL.TXT to POOL.BAK, pool not updated\n"))
       << run.output;
-  EXPECT_TRUE(Contains(run.output, "Failed to open up/files.TMP\n")) << run.output;
   EXPECT_EQ(board.Read("POOL.TXT"), pool);
-  EXPECT_EQ(board.Read("up/files.bbs"), CrLf({"ARC.ZIP Old archiver"}));
+  EXPECT_EQ(board.Read("up/files.bbs"), CrLf({"ARC.ZIP New"}));
   EXPECT_EQ(board.Read("tools/files.bbs"), CrLf({"OLD.ZIP Old tool"}));
   EXPECT_FALSE(board.Exists("tools/files.TMP"));
   EXPECT_EQ(ReplyBody(),
             "\r    P\r"
-            "\r    D UPLOADS ARC.ZIP New\rError: Command failed\r"
+            "\r    D UPLOADS ARC.ZIP New\r"
             "\r    D TOOLS OLD.ZIP New\rError: Command failed\r");
 }
 

@@ -68,4 +68,14 @@ FileResult FaultyFileSystem::Rename(std::string_view from, std::string_view to) 
   return inner_.Rename(from, to);
 }
 
+FileResult FaultyFileSystem::RenameNew(std::string_view from, std::string_view to) {
+  if (Matches(renames_, from) || Matches(renames_, to)) return FileResult::Failed(EIO);
+  return inner_.RenameNew(from, to);
+}
+
+FileResult FaultyFileSystem::LinkNew(std::string_view from, std::string_view to) {
+  if (Matches(renames_, from) || Matches(renames_, to)) return FileResult::Failed(EIO);
+  return inner_.LinkNew(from, to);
+}
+
 }  // namespace tessaron::testing_support

@@ -23,7 +23,8 @@ class FaultyFileSystem : public FileSystem {
   void FailClose(std::string fragment) { closes_.push_back(std::move(fragment)); }
   // Opening a matching file, for reading or writing, fails.
   void FailOpen(std::string fragment) { opens_.push_back(std::move(fragment)); }
-  // A rename whose source or target matches fails and changes nothing.
+  // A rename (also one that never replaces, and a hard link) whose source or
+  // target matches fails and changes nothing.
   void FailRename(std::string fragment) { renames_.push_back(std::move(fragment)); }
   // Removing a matching file fails.
   void FailRemove(std::string fragment) { removes_.push_back(std::move(fragment)); }
@@ -42,6 +43,21 @@ class FaultyFileSystem : public FileSystem {
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult CopyFile(std::string_view from, std::string_view to) override {
     return inner_.CopyFile(from, to);
+  }
+  FileResult RenameNew(std::string_view from, std::string_view to) override;
+  FileResult LinkNew(std::string_view from, std::string_view to) override;
+  FileResult SyncDirectory(std::string_view directory) override {
+    return inner_.SyncDirectory(directory);
+  }
+  bool SameFileSystem(std::string_view from, std::string_view toDirectory) override {
+    return inner_.SameFileSystem(from, toDirectory);
+  }
+  std::vector<std::string> ListHiddenFiles(std::string_view directory) override {
+    return inner_.ListHiddenFiles(directory);
+  }
+  std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
+                                         LockConflict* conflict) override {
+    return inner_.LockExclusive(paths, conflict);
   }
 
  private:

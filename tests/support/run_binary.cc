@@ -10,7 +10,14 @@
 
 namespace tessaron::testing_support {
 
-RunResult RunTessaronIn(const std::string& directory, const std::vector<std::string>& args,
+namespace {
+
+struct Started {
+  pid_t pid;
+  int output;  // the read end of the child's standard output and error
+};
+
+Started StartTessaronIn(const std::string& directory, const std::vector<std::string>& args,
                         const RunSettings& settings) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
@@ -45,18 +52,38 @@ RunResult RunTessaronIn(const std::string& directory, const std::vector<std::str
     _exit(127);
   }
   close(pipe_fds[1]);
+  return Started{pid, pipe_fds[0]};
+}
+
+RunResult FinishTessaron(const Started& started) {
   RunResult result;
   char buffer[4096];
   ssize_t got;
-  while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+  while ((got = read(started.output, buffer, sizeof buffer)) > 0) {
     result.output.append(buffer, static_cast<size_t>(got));
   }
-  close(pipe_fds[0]);
+  close(started.output);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(started.pid, &status, 0);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+RunResult RunTessaronIn(const std::string& directory, const std::vector<std::string>& args,
+                        const RunSettings& settings) {
+  return FinishTessaron(StartTessaronIn(directory, args, settings));
+}
+
+std::vector<RunResult> RunTessaronsTogetherIn(const std::string& directory,
+                                              const std::vector<std::vector<std::string>>& runs) {
+  std::vector<Started> started;
+  for (const auto& args : runs) started.push_back(StartTessaronIn(directory, args, {}));
+  std::vector<RunResult> results;
+  for (const Started& run : started) results.push_back(FinishTessaron(run));
+  return results;
 }
 
 }  // namespace tessaron::testing_support

@@ -26,6 +26,12 @@ struct RunSettings {
 RunResult RunTessaronIn(const std::string& directory, const std::vector<std::string>& args,
                         const RunSettings& settings = {});
 
+// Starts one tessaron per argument list in `directory`, all before waiting
+// for any, and waits for all of them (their output is small: it is read after
+// all have started).
+std::vector<RunResult> RunTessaronsTogetherIn(const std::string& directory,
+                                              const std::vector<std::vector<std::string>>& runs);
+
 }  // namespace tessaron::testing_support
 
 #endif  // TESSARON_TESTS_SUPPORT_RUN_BINARY_H_

@@ -1,0 +1,133 @@
+#include "platform/safe_files.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tessaron {
+
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tessaron-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+bool Exists(FileSystem& files, std::string_view path) {
+  FileStatus status;
+  return files.QueryFileStatus(path, &status);
+}
+
+// The process id in a temporary name of ours; 0 for any other name.
+long TemporaryOwner(std::string_view name) {
+  if (name.size() < kTemporaryEnd.size() || name[0] != '.' ||
+      name.substr(name.size() - kTemporaryEnd.size()) != kTemporaryEnd) {
+    return 0;
+  }
+  const std::string_view stem = name.substr(0, name.size() - kTemporaryEnd.size());
+  const size_t mark = stem.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos) return 0;
+  const std::string_view digits = stem.substr(mark + kTemporaryMark.size());
+  if (digits.empty() || digits.size() > 9) return 0;
+  long pid = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool ProcessAlive(long pid) {
+  if (pid == static_cast<long>(getpid())) return true;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+std::string_view FolderOf(std::string_view path) {
+  size_t cut = path.find_last_of("\\/");
+  if (cut == std::string_view::npos) cut = path.rfind(':');
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
+}
+
+std::string TemporaryName(std::string_view path) {
+  const std::string_view folder = FolderOf(path);
+  std::string name(folder);
+  name += '.';
+  name.append(path.substr(folder.size()));
+  name.append(kTemporaryMark);
+  name += std::to_string(static_cast<long>(getpid()));
+  name.append(kTemporaryEnd);
+  return name;
+}
+
+void RemoveLeftovers(FileSystem& files, std::string_view folder) {
+  for (const std::string& name : files.ListHiddenFiles(folder)) {
+    const long owner = TemporaryOwner(name);
+    if (owner == 0 || ProcessAlive(owner)) continue;
+    std::string path(folder);
+    if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') {
+      path += '/';
+    }
+    path += name;
+    (void)files.Remove(path);  // a leftover that stays is only removed by a later run
+  }
+}
+
+ReplaceFault ReplaceWithBackup(FileSystem& files, std::string_view temporary,
+                               std::string_view path, std::string_view backup) {
+  if (Exists(files, path)) {
+    // The backup gets the old content under a temporary name first and then
+    // replaces the older backup in one rename: at no instant is the backup
+    // name empty or cut. A hard link copies nothing; where the file system
+    // has none, a flushed copy does the same.
+    const std::string staged = TemporaryName(backup);
+    // A file under the staged name can only be a leftover of a killed run
+    // that had this process id (RemoveLeftovers keeps those): it goes.
+    const auto stage = [&] {
+      return files.LinkNew(path, staged) || files.CopyFile(path, staged);
+    };
+    const bool linked = stage() || (files.Remove(staged) && stage());
+    if (!linked || !files.Rename(staged, backup)) {
+      if (linked) (void)files.Remove(staged);
+      (void)files.Remove(temporary);
+      return ReplaceFault::kBackup;
+    }
+    // When the backup already was a second name of the same file (a run was
+    // killed right after making it), the rename changes nothing and leaves
+    // the temporary name: it goes here.
+    (void)files.Remove(staged);
+  }
+  if (!files.Rename(temporary, path)) {
+    (void)files.Remove(temporary);
+    return ReplaceFault::kRename;
+  }
+  // One flush of the folder makes the backup and the new name durable; the
+  // journal keeps the two renames in order.
+  (void)files.SyncDirectory(FolderOf(path));
+  return ReplaceFault::kNone;
+}
+
+bool RestoreFromBackup(FileSystem& files, std::string_view path, std::string_view backup) {
+  if (Exists(files, path) || !Exists(files, backup)) return false;
+  if (!files.RenameNew(backup, path)) return false;
+  (void)files.SyncDirectory(FolderOf(path));
+  return true;
+}
+
+bool MoveFile(FileSystem& files, std::string_view from, std::string_view to) {
+  const std::string_view targetFolder = FolderOf(to);
+  if (files.SameFileSystem(from, targetFolder)) return files.RenameNew(from, to);
+  RemoveLeftovers(files, targetFolder);  // cut copies of killed runs
+  const std::string staged = TemporaryName(to);
+  (void)files.Remove(staged);  // a leftover of a killed run with this process id
+  if (!files.CopyFile(from, staged)) return false;  // CopyFile removes a cut copy
+  if (!files.RenameNew(staged, to)) {
+    (void)files.Remove(staged);
+    return false;
+  }
+  // The copy must be durable under its name before the source goes.
+  (void)files.SyncDirectory(targetFolder);
+  return files.Remove(from);
+}
+
+}  // namespace tessaron
