@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/compare.h"
+#include "base/text_helpers.h"
 #include "runtime/console.h"
 #include "runtime/run_command.h"
 #include "runtime/run_log.h"
@@ -70,7 +71,7 @@ std::string BuildListFileName(const FileEntry& file, std::string_view nameTempla
     const AreaRecord& area = file.area->record;
     switch (nameTemplate[i]) {
       case 'N': name += area.name; break;
-      case 'P': name += CatalogDirectory(area.catalogPath); break;
+      case 'P': name += DirectoryPart(area.catalogPath); break;
       default: name += nameTemplate[i]; break;
     }
   }

@@ -84,6 +84,14 @@ TEST(ListWriter, BuildListFileName) {
                                        {"+^N", "+UTILS"}}) {
     EXPECT_EQ(BuildListFileName(file, tmpl), expected) << tmpl;
   }
+  // The catalog's directory by the one rule of paths: a colon ends it where
+  // there is no separator, and a bare catalog name has none.
+  for (const auto& [catalog, expected] : {std::pair{"C:files.bbs", "C:om.lst"},
+                                          {"FILES.BBS", "om.lst"},
+                                          {"/srv/bbs/up/files.bbs", "/srv/bbs/up/om.lst"}}) {
+    area.record.catalogPath = catalog;
+    EXPECT_EQ(BuildListFileName(file, "^Pom.lst"), expected) << catalog;
+  }
   // Long names are kept whole.
   area.record.name = std::string(300, 'a');
   EXPECT_EQ(BuildListFileName(file, "^N.TXT").size(), 304u);

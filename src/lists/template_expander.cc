@@ -3,6 +3,7 @@
 #include <ctime>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "config/symbolic_values.h"
 #include "lists/field_format.h"
 #include "platform/packed_date.h"
@@ -77,9 +78,9 @@ size_t ExpandCode(char code, std::string_view tmpl, size_t lead, size_t k, Field
     case 'L': text = PrivilegeName(area.privilege, "Unknown"); break;
     case 'N': text = area.name; break;
     case 'P': text = area.downloadPath; break;
-    case 'Q': text = CatalogDirectory(area.catalogPath); break;
+    case 'Q': text = DirectoryPart(area.catalogPath); break;
     case 'p': text = area.downloadPath + file.name; break;
-    case 'q': text = std::string(CatalogDirectory(area.catalogPath)) + file.name; break;
+    case 'q': text = std::string(DirectoryPart(area.catalogPath)) + file.name; break;
     case 'n': text = file.name; break;
     case 'i': text = ComposeDescription(file, section); break;
     case 'D':
@@ -115,11 +116,6 @@ size_t ExpandCode(char code, std::string_view tmpl, size_t lead, size_t k, Field
 bool IsDigitOrPeriod(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 }  // namespace
-
-std::string_view CatalogDirectory(std::string_view catalogPath) {
-  const size_t slash = catalogPath.find_last_of("\\/");
-  return slash == std::string_view::npos ? catalogPath : catalogPath.substr(0, slash + 1);
-}
 
 std::string ExpandTemplateLine(const FileEntry& file, std::string_view tmpl,
                                const ListContext& context) {
