@@ -101,6 +101,7 @@ TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const 
       // writing goes on at the end of whatever it left.
       CloseListFile(listFile, listName);
       RunCommand(std::string_view(line).substr(1), platform.commands);
+      platform.files.OtherProgramRan();
       listFile = CreateTextFile(platform.files, WithoutAppendMark(listName), WriteMode::kAppend);
       if (!listFile.is_open()) {
         Log(1, "Failed to reopen %s", std::string(listName).c_str());

@@ -112,6 +112,10 @@ class FileSystem {
   // is flushed to disk. A copy that fails halfway removes its partial target.
   // Returns 0 or an errno value.
   virtual int CopyFile(std::string_view from, std::string_view to) = 0;
+
+  // Another program has run (a list command) and may have changed any folder:
+  // whatever the file system remembers of directories is read anew.
+  virtual void OtherProgramRan() {}
 };
 
 }  // namespace tessaron

@@ -33,9 +33,19 @@ class RealFileSystem : public FileSystem {
   bool RenameNew(std::string_view from, std::string_view to) override;
   int CopyFile(std::string_view from, std::string_view to) override;
 
+  // Listings of folders are read anew after every command the run starts. A command's files (an include file it wrote, a list it renamed)
+  // could fall in the clock tick of our own last change to that folder, where
+  // the folder's stamp cannot show them.
+  void OtherProgramRan() override { folded_.ForgetAll(); }
+
   // How often a directory was read to find a name in other letter case: for
   // tests and measurements.
   size_t FoldedDirectoryReads() const { return folded_.reads(); }
+  // A fake granularity of the clock that stamps folders, for tests (see
+  // FoldedDirectoryCache::SetGranularity).
+  void SetClockGranularity(std::chrono::nanoseconds stampTick, std::chrono::nanoseconds ruleTick) {
+    folded_.SetGranularity(stampTick, ruleTick);
+  }
 
  private:
   std::string Map(std::string_view path);

@@ -37,6 +37,7 @@ class FaultyFileSystem : public FileSystem {
     return inner_.ScanDirectory(directory, capacity, entries);
   }
   std::string ExistingName(std::string_view path) override { return inner_.ExistingName(path); }
+  void OtherProgramRan() override { inner_.OtherProgramRan(); }
   bool Remove(std::string_view path) override;
   bool Rename(std::string_view from, std::string_view to) override;
   int CopyFile(std::string_view from, std::string_view to) override {
