@@ -1,4 +1,4 @@
-// The vocabulary of the configuration file: 36 keywords, each with the kind of
+// The vocabulary of the configuration file: 39 keywords, each with the kind of
 // value it takes and the SectionRecord field it fills.
 #ifndef TESSARON_CONFIG_KEYWORD_TABLE_H_
 #define TESSARON_CONFIG_KEYWORD_TABLE_H_
@@ -20,7 +20,7 @@ struct KeywordEntry {
   int16_t SectionRecord::*number = nullptr;   // kNumber
 };
 
-constexpr size_t kKeywordCount = 36;
+constexpr size_t kKeywordCount = 39;
 
 // The rows, ordered by keyword name in the shared compare's order.
 extern const KeywordEntry KeywordTable[kKeywordCount];

@@ -66,6 +66,12 @@ struct SectionRecord {
   TextList FileMask;
   TextList AreaMask;
   int16_t MaxWrtDays = 0;
+  // Options for real boards' text, 0 (off) unless set: sizes with thousands
+  // separators in foreign lists, bytes of 128 and above kept in descriptions
+  // read from foreign lists, description lines continued in catalogs.
+  int16_t GroupedSizes = 0;
+  int16_t Keep8Bit = 0;
+  int16_t JoinLines = 0;
 };
 
 // The first line template of a section (the only one any consumer uses), or
