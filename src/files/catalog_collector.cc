@@ -63,7 +63,8 @@ std::optional<std::string_view> ContinuationText(std::string_view line) {
   };
   std::string_view text = trim(line);
   if (text.empty()) return std::nullopt;  // a line of blanks ends the description
-  if ((text[0] == '|' || text[0] == '+') && (text.size() == 1 || text[1] == ' ' || text[1] == '\t')) {
+  if ((text[0] == '|' || text[0] == '+') &&
+      (text.size() == 1 || text[1] == ' ' || text[1] == '\t')) {
     text = trim(text.substr(1));
   }
   return text;
@@ -106,8 +107,8 @@ class Collector {
   std::optional<std::string> pendingRaw_;
   void DescribePending() {
     if (pending_) {
-      Describe(*pending_, pendingRaw_ ? std::optional<std::string_view>(*pendingRaw_)
-                                      : std::nullopt);
+      Describe(*pending_,
+               pendingRaw_ ? std::optional<std::string_view>(*pendingRaw_) : std::nullopt);
     }
     pending_ = nullptr;
     pendingRaw_.reset();

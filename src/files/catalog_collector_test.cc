@@ -235,12 +235,11 @@ TEST_F(CollectFilesTest, JoinLinesJoinsContinuedDescriptions) {
   areas_.entries.front()->fileCount = 0;
   global_.JoinLines = 0;
   EXPECT_EQ(Collect(), 4u);
-  EXPECT_THAT(Entries(),
-              ElementsAre(Collected{"PKZ204G.EXE", 1, 0, 0,
-                                    "202574  02-01-93  PKZIP 2.04g, the archiver   "},
-                          Collected{"ARJ250.EXE", 1, 1, 12, "ARJ archiver"},
-                          Collected{"UNZIP.EXE", 1, 0, 0, std::nullopt},
-                          Collected{"LHA.EXE", 1, 0, 0, "Yoshi's LHA"}));
+  EXPECT_THAT(Entries(), ElementsAre(Collected{"PKZ204G.EXE", 1, 0, 0,
+                                               "202574  02-01-93  PKZIP 2.04g, the archiver   "},
+                                     Collected{"ARJ250.EXE", 1, 1, 12, "ARJ archiver"},
+                                     Collected{"UNZIP.EXE", 1, 0, 0, std::nullopt},
+                                     Collected{"LHA.EXE", 1, 0, 0, "Yoshi's LHA"}));
 }
 
 TEST_F(CollectFilesTest, BadCatalogBytesNeverBreakTheCollection) {

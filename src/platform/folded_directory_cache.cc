@@ -34,7 +34,8 @@ struct timespec CutToTick(const struct timespec& time, std::chrono::nanoseconds 
   const auto ns = Nanoseconds(time);
   const auto cut = ns - ns % tick;
   struct timespec result;
-  result.tv_sec = static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(cut).count());
+  result.tv_sec =
+      static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(cut).count());
   result.tv_nsec = static_cast<long>((cut % std::chrono::seconds(1)).count());
   return result;
 }

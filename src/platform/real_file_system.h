@@ -33,9 +33,10 @@ class RealFileSystem : public FileSystem {
   FileResult RenameNew(std::string_view from, std::string_view to) override;
   FileResult CopyFile(std::string_view from, std::string_view to) override;
 
-  // Listings of folders are read anew after every command the run starts. A command's files (an include file it wrote, a list it renamed)
-  // could fall in the clock tick of our own last change to that folder, where
-  // the folder's stamp cannot show them.
+  // Listings of folders are read anew after every command the run starts: a
+  // command's files (an include file it wrote, a list it renamed) could fall
+  // in the clock tick of our own last change to that folder, where the
+  // folder's stamp cannot show them.
   void OtherProgramRan() override { folded_.ForgetAll(); }
 
   // How often a directory was read to find a name in other letter case: for

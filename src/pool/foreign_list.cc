@@ -265,10 +265,12 @@ bool IsValidDate(std::string_view token) {
 }
 
 bool IsValidSize(std::string_view token, bool grouped) {
-  const bool valid = std::all_of(token.begin(), token.end(), [](char c) {
+  const auto sizeCharacter = [](char c) {
     const unsigned char upper = UpperCase(static_cast<unsigned char>(c));
     return (c >= '0' && c <= '9') || upper == 'B' || upper == 'K' || upper == 'M';
-  }) || (grouped && IsGroupedNumber(token));
+  };
+  const bool valid = std::all_of(token.begin(), token.end(), sizeCharacter) ||
+                     (grouped && IsGroupedNumber(token));
   if (!valid) Log(5, "Invalid size: '%s'", Text(token).c_str());
   return valid;
 }

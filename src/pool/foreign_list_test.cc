@@ -90,7 +90,8 @@ TEST(ForeignListTest, GroupedSizesTakeThousandsSeparators) {
 // A list in the style of a 1990s German board: sizes with thousands
 // separators, umlauts of code page 437 and "|" on its continuation lines.
 const std::string kGermanList =
-    "  Dateiname    Gr\x94\xE1""e    Datum     Beschreibung\r\n"
+    "  Dateiname    Gr\x94\xE1"
+    "e    Datum     Beschreibung\r\n"
     "  ------------ -------- --------  ------------------------\r\n"
     "  UNZIP.EXE      4.608  12.03.94  Entpacker f\x81r ZIP-Archive\r\n"
     "                                  | mit deutscher Anleitung\r\n"
@@ -105,17 +106,19 @@ TEST(ForeignListTest, OptionsForRealBoardsText) {
 
   SectionRecord grouped;
   grouped.GroupedSizes = 1;
-  EXPECT_EQ(Parse(items, kGermanList, grouped),
-            (std::vector<std::string>{"UNZIP.EXE\tEntpacker f r ZIP-Archive | mit deutscher Anleitung",
-                                      "SPIEL.ZIP\tSpiel f r die Feiertage"}));
+  EXPECT_EQ(
+      Parse(items, kGermanList, grouped),
+      (std::vector<std::string>{"UNZIP.EXE\tEntpacker f r ZIP-Archive | mit deutscher Anleitung",
+                                "SPIEL.ZIP\tSpiel f r die Feiertage"}));
 
   // Keep8Bit keeps the umlauts; a name with one stays invalid.
   SectionRecord all = grouped;
   all.Keep8Bit = 1;
   all.JoinLines = 1;
-  EXPECT_EQ(Parse(items, kGermanList, all),
-            (std::vector<std::string>{"UNZIP.EXE\tEntpacker f\x81r ZIP-Archive mit deutscher Anleitung",
-                                      "SPIEL.ZIP\tSpiel f\x81r die Feiertage"}));
+  EXPECT_EQ(
+      Parse(items, kGermanList, all),
+      (std::vector<std::string>{"UNZIP.EXE\tEntpacker f\x81r ZIP-Archive mit deutscher Anleitung",
+                                "SPIEL.ZIP\tSpiel f\x81r die Feiertage"}));
 }
 
 TEST(ForeignListTest, JoinLinesDropsOnlyALeadingMarker) {
@@ -138,18 +141,20 @@ TEST(ForeignListTest, JoinLinesDropsOnlyALeadingMarker) {
 
 TEST(ForeignListTest, KeepsOneEntryPerName) {
   PoolEntryTable table;
-  table.entries = {"FOO.ZIP\tShort", "BAR.ZIP\tGame", "FOO.ZIP\tMuch longer", "FOO.ZIPX\tOther",
-                   "BAR.ZIP\tEven", "FOO.ZIP\tLonger too!", "BAR.ZIP\tLast"};
+  table.entries = {"FOO.ZIP\tShort",  "BAR.ZIP\tGame", "FOO.ZIP\tMuch longer",
+                   "FOO.ZIPX\tOther", "BAR.ZIP\tEven", "FOO.ZIP\tLonger too!",
+                   "BAR.ZIP\tLast"};
   KeepOneEntryPerName(&table);
   // The longest wins; on a tie (BAR.ZIP: Game, Even, Last) the first stays.
-  EXPECT_EQ(table.entries, (std::vector<std::string>{"FOO.ZIP\tMuch longer", "BAR.ZIP\tGame",
-                                                     "FOO.ZIPX\tOther"}));
+  EXPECT_EQ(table.entries,
+            (std::vector<std::string>{"FOO.ZIP\tMuch longer", "BAR.ZIP\tGame", "FOO.ZIPX\tOther"}));
 }
 
 TEST(ForeignListTest, ADashIsNoDate) {
   // "GO.EXE - a simple ..." on a continuation-less list is no entry line.
-  EXPECT_EQ(Parse("^n ^d ^i", "GO.EXE - a simple 1986 program which can\r\n"
-                              "RUN.EXE 01-02-86 Runs things\r\n"),
+  EXPECT_EQ(Parse("^n ^d ^i",
+                  "GO.EXE - a simple 1986 program which can\r\n"
+                  "RUN.EXE 01-02-86 Runs things\r\n"),
             std::vector<std::string>{"RUN.EXE\tRuns things"});
 }
 

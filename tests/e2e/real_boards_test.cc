@@ -20,10 +20,9 @@ using testing_support::TempDir;
 // scanned where the mapping points, as their catalogs are read there.
 TEST(RealBoardsTest, AnAreaListWithItsOwnDiskRedir) {
   TempDir board;
-  board.Write("Tessaron.Cfg",
-              CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P", "DiskRedir U:\\UP\\ board/up/",
-                    "JoinLines 1", "List ALL.TXT", "FileLine ^n|^q|^i", "List ^Pom.lst",
-                    "FileLine ^n"}));
+  board.Write("Tessaron.Cfg", CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P",
+                                    "DiskRedir U:\\UP\\ board/up/", "JoinLines 1", "List ALL.TXT",
+                                    "FileLine ^n|^q|^i", "List ^Pom.lst", "FileLine ^n"}));
   board.Write("AREAS.LST", CrLf({"UPLOADS U:\\UP\\"}));
   board.Write("board/up/FILES.BBS", CrLf({"NEW.ZIP  Fresh upload", "   | seen twice"}));
   board.Write("board/up/NEW.ZIP", "new");
@@ -45,9 +44,10 @@ TEST(RealBoardsTest, ContinuedCatalogsAndCodePageLists) {
                     "List ALL.TXT", "FileLine ^n ^i", "DescScan RUS.LST", "FileLine ^n ^s ^d ^w",
                     "DescNode 2:5020/1", "GroupedSizes 1", "Keep8Bit 1"}));
   board.Write("AREAS.LST", CrLf({"UTILS area"}));
-  board.Write("area/FILES.BBS", CrLf({"=== Utilities ===", "PKZ204G.EXE  PKZIP 2.04g, the archiver",
-                                      "             | of choice for most boards",
-                                      "LHA.EXE      Yoshi's LHA", "             + for every board"}));
+  board.Write("area/FILES.BBS",
+              CrLf({"=== Utilities ===", "PKZ204G.EXE  PKZIP 2.04g, the archiver",
+                    "             | of choice for most boards", "LHA.EXE      Yoshi's LHA",
+                    "             + for every board"}));
   board.Write("area/PKZ204G.EXE", "pk");
   board.Write("area/LHA.EXE", "lha");
   // "Архиватор" and "Игра" in code page 866.
@@ -55,9 +55,10 @@ TEST(RealBoardsTest, ContinuedCatalogsAndCodePageLists) {
   listDate.tm_year = 2026 - 1900;
   listDate.tm_mday = 2;
   listDate.tm_hour = 12;
-  board.WriteWithTime("RUS.LST", CrLf({"ARJ.EXE  123,456  01.02.96  \x80\xe0\xe5\xa8\xa2\xa0\xe2\xae\xe0 ARJ",
-                               "GAME.ZIP   4.608  02.02.96  \x88\xa3\xe0\xa0",
-                               "GAME.ZIP      12  02.02.96  \x88\xa3\xe0\xa0 2"}),
+  board.WriteWithTime("RUS.LST",
+                      CrLf({"ARJ.EXE  123,456  01.02.96  \x80\xe0\xe5\xa8\xa2\xa0\xe2\xae\xe0 ARJ",
+                            "GAME.ZIP   4.608  02.02.96  \x88\xa3\xe0\xa0",
+                            "GAME.ZIP      12  02.02.96  \x88\xa3\xe0\xa0 2"}),
                       timegm(&listDate));
 
   const auto pool = RunTessaronIn(board.path(), {"POOL"});
