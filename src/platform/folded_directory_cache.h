@@ -31,17 +31,26 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace tessaron {
 
+// Reads the names of a directory (a native path, "." for the current one);
+// false when it cannot be read. The cache reads through ReadDirectoryNames
+// unless its owner hands it another reader (tests record the reads that way).
+using DirectoryReader = std::function<bool(const char* directory, std::vector<std::string>* names)>;
+bool ReadDirectoryNames(const char* directory, std::vector<std::string>* names);
+
 class FoldedDirectoryCache {
  public:
-  FoldedDirectoryCache();
+  FoldedDirectoryCache() : FoldedDirectoryCache(ReadDirectoryNames) {}
+  explicit FoldedDirectoryCache(DirectoryReader readNames);
 
   // The entry of `directory` (a native path ending in "/", or "" for the
   // current directory) whose name equals `name` under the shared compare; the
@@ -69,9 +78,6 @@ class FoldedDirectoryCache {
     granularity_ = ruleTick;
   }
 
-  // How often a directory was read: for tests and measurements.
-  size_t reads() const { return reads_; }
-
  private:
   struct Stamp {
     dev_t device = 0;
@@ -95,8 +101,8 @@ class FoldedDirectoryCache {
   Listing* Current(const std::string& directory);
   Listing* Read(const std::string& directory);
 
+  DirectoryReader readNames_;
   std::unordered_map<std::string, Listing> listings_;
-  size_t reads_ = 0;
   std::chrono::nanoseconds granularity_;
   std::chrono::nanoseconds stampTick_{0};
 };

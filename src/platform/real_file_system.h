@@ -22,6 +22,10 @@ namespace tessaron {
 
 class RealFileSystem : public FileSystem {
  public:
+  RealFileSystem() = default;
+  // Reads directories for the lookups in other letter case through `readNames`.
+  explicit RealFileSystem(DirectoryReader readNames) : folded_(std::move(readNames)) {}
+
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
   FileResult QueryFileStatus(std::string_view path, FileStatus* status) override;
@@ -39,9 +43,6 @@ class RealFileSystem : public FileSystem {
   // folder's stamp cannot show them.
   void OtherProgramRan() override { folded_.ForgetAll(); }
 
-  // How often a directory was read to find a name in other letter case: for
-  // tests and measurements.
-  size_t FoldedDirectoryReads() const { return folded_.reads(); }
   // A fake granularity of the clock that stamps folders, for tests (see
   // FoldedDirectoryCache::SetGranularity).
   void SetClockGranularity(std::chrono::nanoseconds stampTick, std::chrono::nanoseconds ruleTick) {

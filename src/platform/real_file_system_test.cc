@@ -19,11 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
+using testing_support::Call;
+using testing_support::RecordingFileSystem;
 using testing_support::TempDir;
 
 std::string Backslashed(std::string path) {
@@ -120,10 +123,10 @@ TEST(RealFileSystemTest, KeptListingsSeeWhatOtherProcessesChange) {
 TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
   TempDir dir;
   dir.MakeDir("LISTS");
-  RealFileSystem files;
+  RecordingFileSystem files;  // records the folder readings as kFold
   // Folder stamps to the nanosecond, trusted at once (kernels from 6.13 give
   // such stamps); with stamps per clock tick see the test below.
-  files.SetClockGranularity(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
+  files.real()->SetClockGranularity(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
   char name[32];
   for (int i = 0; i < 300; ++i) {
     std::snprintf(name, sizeof name, "lists\\AREA%04d.LST", i);
@@ -132,7 +135,7 @@ TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
     ASSERT_TRUE(sink->Close());
   }
   // One read of the board folder (for "lists") and one of LISTS.
-  EXPECT_LE(files.FoldedDirectoryReads(), 2u);
+  EXPECT_LE(files.Count(Call::kFold), 2u);
   ASSERT_TRUE(dir.Exists("LISTS/AREA0299.LST"));
   EXPECT_FALSE(dir.Exists("lists"));
 
@@ -146,7 +149,7 @@ TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
   EXPECT_FALSE(files.QueryFileStatus(dir.Path("LISTS/area0008.lst"), &status));
   EXPECT_EQ(files.ExistingName(dir.Path("LISTS/SEVEN.LST")), dir.Path("LISTS/Seven.Lst"));
   EXPECT_EQ(files.ExistingName(dir.Path("LISTS/NINE.LST")), dir.Path("LISTS/Nine.Lst"));
-  EXPECT_LE(files.FoldedDirectoryReads(), 2u);
+  EXPECT_LE(files.Count(Call::kFold), 2u);
 }
 
 // A kernel that stamps folders per clock tick: a file another program creates
@@ -172,16 +175,16 @@ TEST(RealFileSystemTest, AFolderChangedWithinTheClockTickIsReadAgain) {
   TempDir dir;
   dir.Write("sub/One.txt", "1");
   dir.Write("sub/Two.txt", "2");
-  RealFileSystem files;
-  files.SetClockGranularity(milliseconds(20), milliseconds(20));
+  RecordingFileSystem files;
+  files.real()->SetClockGranularity(milliseconds(20), milliseconds(20));
   std::this_thread::sleep_for(milliseconds(60));
   EXPECT_EQ(files.ExistingName(dir.Path("sub/ONE.TXT")), dir.Path("sub/One.txt"));
   EXPECT_EQ(files.ExistingName(dir.Path("sub/TWO.TXT")), dir.Path("sub/Two.txt"));
-  EXPECT_EQ(files.FoldedDirectoryReads(), 1u);
+  EXPECT_EQ(files.Count(Call::kFold), 1u);
   // Another program ran: the folder is read anew.
   files.OtherProgramRan();
   EXPECT_EQ(files.ExistingName(dir.Path("sub/ONE.TXT")), dir.Path("sub/One.txt"));
-  EXPECT_EQ(files.FoldedDirectoryReads(), 2u);
+  EXPECT_EQ(files.Count(Call::kFold), 2u);
 }
 
 TEST(RealFileSystemTest, OpenDenyingWritersFailsWhileAnotherHoldsAnExclusiveLock) {
