@@ -59,7 +59,7 @@ std::string ReplaceExtension(std::string_view fileName, std::string_view extensi
 }
 
 std::string_view DirectoryPart(std::string_view path) {
-  // Deviation: a path with no separator and no colon has an empty directory
+  // Deviation (mended fault): a path with no separator and no colon has an empty directory
   // part, not the whole path, which glued file names onto the catalog's name.
   size_t end = path.find_last_of("\\/");
   if (end == std::string_view::npos) end = path.rfind(':');

@@ -11,7 +11,7 @@ namespace tessaron {
 
 namespace {
 
-// Deviation: pool lines are read whole. Read in pieces of 2046 characters, the
+// Deviation (mended fault): pool lines are read whole. Read in pieces of 2046 characters, the
 // tail of a longer line (the pool update writes them) was taken for an entry
 // of its own: a wrong file got a description, or the search ended early.
 constexpr size_t kWholeLine = std::numeric_limits<size_t>::max() / 2;

@@ -211,7 +211,7 @@ void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
 }
 
 void KeepOneEntryPerName(PoolEntryTable* table) {
-  // Deviation: one list naming a file twice gave the pool two lines for one
+  // Deviation (mended fault): one list naming a file twice gave the pool two lines for one
   // name, and the lookup took whichever sorted first. Names are upper case
   // already, so equal names under the shared compare are equal bytes.
   std::vector<std::string>& entries = table->entries;
@@ -257,7 +257,7 @@ bool IsValidDate(std::string_view token) {
       valid = false;
     }
   }
-  // Deviation: a date needs a digit. A lone "-" passed, so a description line
+  // Deviation (mended fault): a date needs a digit. A lone "-" passed, so a description line
   // such as "GO.EXE - a simple 1986 program" became a bogus pool entry.
   valid = valid && separator && digit;
   if (!valid) Log(5, "Invalid date: '%s'", Text(token).c_str());
