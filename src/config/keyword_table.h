@@ -1,7 +1,6 @@
 // The vocabulary of the configuration file: 40 keywords (the 36 of the
 // original vocabulary, CodePage, GroupedSizes, JoinLines and Keep8Bit), each
-// with the kind of
-// value it takes and the SectionRecord field it fills.
+// with the kind of value it takes and the SectionRecord field it fills.
 #ifndef TESSARON_CONFIG_KEYWORD_TABLE_H_
 #define TESSARON_CONFIG_KEYWORD_TABLE_H_
 
