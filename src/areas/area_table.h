@@ -21,6 +21,10 @@ struct AreaRecord {
   std::string catalogPath;
   std::string info;
   int16_t privilege = 0;
+  // Not part of the binary record: the download path after the DiskRedir of
+  // the section the area came from (set with the catalog path), where file
+  // collection scans the directory. Empty until the catalog path is set.
+  std::string scanPath;
 };
 
 struct AreaEntry {

@@ -22,6 +22,10 @@ void SetCatalogPath(const SectionRecord& section, AreaRecord& record) {
   if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += SeparatorOf(path);
   if (record.catalogPath.empty()) record.catalogPath = path + kDefaultCatalog;
   record.catalogPath = ApplyDiskRedir(section.DiskRedir, record.catalogPath);
+  // Deviation (mended fault): the directory scan takes the same section's entries. Scanning
+  // with the global entries only, an area of an AreaScan section whose own
+  // DiskRedir maps its path could never list a file.
+  record.scanPath = ApplyDiskRedir(section.DiskRedir, path);
   Log(4, "File catalog is %s", record.catalogPath.c_str());
 }
 

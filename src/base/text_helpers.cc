@@ -58,6 +58,14 @@ std::string ReplaceExtension(std::string_view fileName, std::string_view extensi
   return result;
 }
 
+std::string_view DirectoryPart(std::string_view path) {
+  // Deviation (mended fault): a path with no separator and no colon has an empty directory
+  // part, not the whole path, which glued file names onto the catalog's name.
+  size_t end = path.find_last_of("\\/");
+  if (end == std::string_view::npos) end = path.rfind(':');
+  return end == std::string_view::npos ? std::string_view() : path.substr(0, end + 1);
+}
+
 size_t SkipBlanks(std::string_view text, size_t from) {
   while (from < text.size() && (text[from] == ' ' || text[from] == '\t')) ++from;
   return std::min(from, text.size());

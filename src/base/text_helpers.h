@@ -27,6 +27,13 @@ void ParseAddress(std::string_view text, int* zone, int* net, int* node, int* po
 // characters follow it, then "." and `extension` are appended.
 std::string ReplaceExtension(std::string_view fileName, std::string_view extension);
 
+// The directory part of a path, separator included: up to the later of its
+// last backslash and last slash; where it holds neither, up to its last colon
+// (C:files.bbs gives C:); empty when it holds none of them (FILES.BBS lies in
+// the current directory). List codes, per-area list names and the robot's file
+// moves all take the directory of a catalog path through this one rule.
+std::string_view DirectoryPart(std::string_view path);
+
 // Position of the first character that is neither a blank nor a tab (or the end).
 size_t SkipBlanks(std::string_view text, size_t from = 0);
 // Position of the first blank or tab (or the end).

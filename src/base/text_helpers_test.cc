@@ -94,6 +94,20 @@ TEST(ReplaceExtensionTest, Cases) {
   }
 }
 
+TEST(DirectoryPartTest, Cases) {
+  for (const auto& [path, directory] : {std::pair{"D:\\BBS\\files.bbs", "D:\\BBS\\"},
+                                        {"/srv/bbs/files.bbs", "/srv/bbs/"},
+                                        {"D:\\BBS/up\\files.bbs", "D:\\BBS/up\\"},
+                                        {"D:\\BBS\\up/files.bbs", "D:\\BBS\\up/"},
+                                        {"C:files.bbs", "C:"},
+                                        {"C:\\files.bbs", "C:\\"},
+                                        {"/srv/a:b/files.bbs", "/srv/a:b/"},
+                                        {"FILES.BBS", ""},
+                                        {"", ""}}) {
+    EXPECT_EQ(DirectoryPart(path), directory) << path;
+  }
+}
+
 TEST(SkipTest, BlanksAndWords) {
   struct Case {
     const char* text;

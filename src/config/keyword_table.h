@@ -1,6 +1,6 @@
-// The vocabulary of the configuration file: 37 keywords (the 36 of the
-// original vocabulary and CodePage), each with the kind of
-// value it takes and the SectionRecord field it fills.
+// The vocabulary of the configuration file: 40 keywords (the 36 of the
+// original vocabulary, CodePage, GroupedSizes, JoinLines and Keep8Bit), each
+// with the kind of value it takes and the SectionRecord field it fills.
 #ifndef TESSARON_CONFIG_KEYWORD_TABLE_H_
 #define TESSARON_CONFIG_KEYWORD_TABLE_H_
 
@@ -22,9 +22,10 @@ struct KeywordEntry {
   SectionType section = SectionType::kGlobal;  // kSection: the section it starts
 };
 
-// Deviation: a 37th keyword, CodePage, for HTML lists (the original vocabulary
-// has no web pages and no conversion to UTF-8).
-constexpr size_t kKeywordCount = 37;
+// Deviation: keywords beyond the original 36: CodePage, for HTML lists (the
+// original vocabulary has no web pages and no conversion to UTF-8), and the
+// opt-in options for real boards' text GroupedSizes, JoinLines and Keep8Bit.
+constexpr size_t kKeywordCount = 40;
 
 // The rows, ordered by keyword name in the shared compare's order.
 extern const KeywordEntry KeywordTable[kKeywordCount];

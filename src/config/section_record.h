@@ -79,6 +79,12 @@ struct SectionRecord {
   // Not one of the original keywords: the code page of the board's texts,
   // from which HTML lists are converted to UTF-8 (0: written as they are).
   int16_t CodePage = 437;
+  // Options for real boards' text, 0 (off) unless set: sizes with thousands
+  // separators in foreign lists, bytes of 128 and above kept in descriptions
+  // read from foreign lists, description lines continued in catalogs.
+  int16_t GroupedSizes = 0;
+  int16_t Keep8Bit = 0;
+  int16_t JoinLines = 0;
 };
 
 // The first line template of a section (the only one any consumer uses), or

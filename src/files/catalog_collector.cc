@@ -48,6 +48,41 @@ CatalogLine SplitCatalogLine(std::string_view line) {
   return result;
 }
 
+// With JoinLines 1, the text a continuation line adds to the description of
+// the file line above it: a line that begins with a blank or a tab, without
+// its blanks, and without a leading continuation mark ("|" or "+" standing
+// alone) and the blanks after it. Nothing when the line is no continuation
+// line; an empty text when it holds only a mark.
+std::optional<std::string_view> ContinuationText(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (line.empty() || (line.front() != ' ' && line.front() != '\t')) return std::nullopt;
+  const auto trim = [](std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::string_view();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  };
+  std::string_view text = trim(line);
+  if (text.empty()) return std::nullopt;  // a line of blanks ends the description
+  if ((text[0] == '|' || text[0] == '+') &&
+      (text.size() == 1 || text[1] == ' ' || text[1] == '\t')) {
+    text = trim(text.substr(1));
+  }
+  return text;
+}
+
+// Appends a continuation text to a raw description, one blank between.
+void JoinDescription(std::string_view more, std::optional<std::string>* raw) {
+  if (more.empty()) return;
+  if (!*raw) {
+    raw->emplace(more);
+    return;
+  }
+  std::string& text = **raw;
+  text.resize(text.find_last_not_of(" \t") + 1);  // npos + 1 is 0: nothing but blanks
+  if (!text.empty()) text += ' ';
+  text.append(more);
+}
+
 class Collector {
  public:
   Collector(const SectionRecord& global, FileTable& files, FileSystem& fs)
@@ -65,6 +100,19 @@ class Collector {
   bool AddUncataloged(AreaEntry& area, DirectoryScan& scan);
   // The description from the raw text of the catalog line, else from the pool.
   void Describe(FileEntry& entry, std::optional<std::string_view> rawDescription);
+
+  // The entry of the last file line while its description may still be
+  // continued (JoinLines 1), and its raw description so far.
+  FileEntry* pending_ = nullptr;
+  std::optional<std::string> pendingRaw_;
+  void DescribePending() {
+    if (pending_) {
+      Describe(*pending_,
+               pendingRaw_ ? std::optional<std::string_view>(*pendingRaw_) : std::nullopt);
+    }
+    pending_ = nullptr;
+    pendingRaw_.reset();
+  }
 
   const SectionRecord& global_;
   FileTable& files_;
@@ -106,7 +154,16 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
   }
   Log(4, "Reading %s", catalogPath.c_str());
   std::string piece;
+  // Catalogs are read with the global section, so its JoinLines decides.
+  const bool joinLines = global_.JoinLines != 0;
   while (catalog.ReadLine(kCatalogPiece, &piece)) {
+    if (pending_) {
+      if (const auto more = ContinuationText(piece)) {
+        JoinDescription(*more, &pendingRaw_);
+        continue;
+      }
+      DescribePending();
+    }
     const unsigned char first = static_cast<unsigned char>(piece.front());
     if (!IsFileLineStart(first)) {
       Log(5, "Skipped line beginning with char x%02X", first);
@@ -128,8 +185,15 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
     } else {
       Log(5, "File %s is not available", entry->name.c_str());
     }
-    Describe(*entry, line.rawDescription);
+    if (joinLines) {
+      // Described once the lines that continue it are read.
+      pending_ = entry;
+      if (line.rawDescription) pendingRaw_.emplace(*line.rawDescription);
+    } else {
+      Describe(*entry, line.rawDescription);
+    }
   }
+  DescribePending();
   // A catalog that fails halfway leaves its other files uncataloged; say why.
   if (catalog.failed()) Log(1, "Failed to read %s", catalogPath.c_str());
   return true;
@@ -152,7 +216,11 @@ bool Collector::AddUncataloged(AreaEntry& area, DirectoryScan& scan) {
 }
 
 bool Collector::CollectArea(AreaEntry& area) {
-  const std::string scanPath = ApplyDiskRedir(global_.DiskRedir, area.record.downloadPath);
+  // The scan path the area's own section mapped (see SetCatalogPath); an area
+  // whose catalog path was never set takes the global entries.
+  const std::string scanPath = !area.record.scanPath.empty()
+                                   ? area.record.scanPath
+                                   : ApplyDiskRedir(global_.DiskRedir, area.record.downloadPath);
   DirectoryScan scan;
   if (!ScanDirectory(fs_, scanPath, &scan, kScanCapacity)) {
     Log(1, "Failed to scan %s", scanPath.c_str());

@@ -180,6 +180,68 @@ TEST_F(CollectFilesTest, DiskRedirRewritesTheScanPathOnly) {
                           "Reading " + area.record.catalogPath));
 }
 
+TEST_F(CollectFilesTest, TheScanPathOfTheAreasOwnSectionIsScanned) {
+  // An area of an AreaScan section whose own DiskRedir maps its path: the
+  // global section knows nothing of D:\UP\.
+  dir_.WriteWithTime("up/A.ZIP", "a", DaysAgo(1));
+  dir_.Write("up/files.bbs", CrLf({"A.ZIP Uploaded"}));
+  AreaEntry& area = AddArea("up");
+  area.record.downloadPath = "D:\\UP\\";
+  area.record.scanPath = dir_.Path("up") + "/";
+  EXPECT_EQ(Collect(), 1u);
+  EXPECT_THAT(Entries(), ElementsAre(Collected{"A.ZIP", 1, 0, 0, "Uploaded"}));
+}
+
+// A catalog in the style of many boards, descriptions carried over several
+// lines: "|" or "+" at the description column, or just indented.
+const std::string kContinuedCatalog = CrLf({
+    "--------------------------------------------------------------------",
+    " Utilities - compression and archiving",
+    "--------------------------------------------------------------------",
+    "PKZ204G.EXE  202574  02-01-93  PKZIP 2.04g, the archiver   ",
+    "                               | of choice for most boards",
+    "                               |(shareware) ",
+    "ARJ250.EXE   /b [12] ARJ archiver",
+    "\t by Robert Jung",
+    "UNZIP.EXE",
+    "                               + Info-ZIP's free unzipper",
+    "                               +",
+    "LHA.EXE      Yoshi's LHA",
+    "",
+    "   (an indented comment after an empty line)",
+    "-- end of area --",
+    "   (and one after a separator)",
+});
+
+TEST_F(CollectFilesTest, JoinLinesJoinsContinuedDescriptions) {
+  for (const char* name : {"PKZ204G.EXE", "ARJ250.EXE", "UNZIP.EXE", "LHA.EXE"}) {
+    dir_.WriteWithTime(std::string("area/") + name, "x", DaysAgo(1));
+  }
+  dir_.Write("area/files.bbs", kContinuedCatalog);
+  AddArea("area");
+  global_.JoinLines = 1;
+  EXPECT_EQ(Collect(), 4u);
+  EXPECT_THAT(
+      Entries(),
+      ElementsAre(Collected{"PKZ204G.EXE", 1, 0, 0,
+                            "202574  02-01-93  PKZIP 2.04g, the archiver of choice for most "
+                            "boards |(shareware)"},
+                  Collected{"ARJ250.EXE", 1, 1, 12, "ARJ archiver by Robert Jung"},
+                  Collected{"UNZIP.EXE", 1, 0, 0, "Info-ZIP's free unzipper"},
+                  Collected{"LHA.EXE", 1, 0, 0, "Yoshi's LHA"}));
+
+  // Off (the default): continuation lines are skipped like comments.
+  files_.entries.clear();
+  areas_.entries.front()->fileCount = 0;
+  global_.JoinLines = 0;
+  EXPECT_EQ(Collect(), 4u);
+  EXPECT_THAT(Entries(), ElementsAre(Collected{"PKZ204G.EXE", 1, 0, 0,
+                                               "202574  02-01-93  PKZIP 2.04g, the archiver   "},
+                                     Collected{"ARJ250.EXE", 1, 1, 12, "ARJ archiver"},
+                                     Collected{"UNZIP.EXE", 1, 0, 0, std::nullopt},
+                                     Collected{"LHA.EXE", 1, 0, 0, "Yoshi's LHA"}));
+}
+
 TEST_F(CollectFilesTest, BadCatalogBytesNeverBreakTheCollection) {
   dir_.Write("area/A.ZIP", "a");
   dir_.Write("area/B.ZIP", "b");

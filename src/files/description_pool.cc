@@ -1,6 +1,7 @@
 #include "files/description_pool.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/compare.h"
 #include "platform/text_file.h"
@@ -10,8 +11,10 @@ namespace tessaron {
 
 namespace {
 
-// Pool lines are read in pieces of this many characters at most.
-constexpr size_t kPoolPiece = 2046;
+// Deviation (mended fault): pool lines are read whole. Read in pieces of 2046 characters, the
+// tail of a longer line (the pool update writes them) was taken for an entry
+// of its own: a wrong file got a description, or the search ended early.
+constexpr size_t kWholeLine = std::numeric_limits<size_t>::max() / 2;
 
 bool IsNoteLine(std::string_view line) {
   return !line.empty() && (line.front() == ' ' || line.front() == '\t');
@@ -32,7 +35,7 @@ bool DescriptionPool::Load(std::string_view path) {
   // Pieces keep their line end: a lookup compares the line as read, line end
   // included, so the order of the kept lines must be taken the same way.
   std::string piece;
-  while (reader.ReadLine(kPoolPiece, &piece)) {
+  while (reader.ReadLine(kWholeLine, &piece)) {
     if (IsNoteLine(piece)) continue;
     const int order = lines_.empty() ? 1 : CompareText(piece, LineText(lines_.back()));
     if (order < 0) inOrder_ = false;

@@ -3,7 +3,8 @@
 // by note lines that begin with a tab (date and source of the entry).
 //
 // A lookup gives exactly the result of reading the pool from its start: lines
-// are read in pieces of at most 2046 characters, note lines (beginning with a
+// are read whole, whatever their length (the pool update writes long ones and
+// the merge reads them whole too), note lines (beginning with a
 // blank or a tab) are never entries, each entry line is compared with the name
 // over the name's length only, the first entry line that sorts after the name
 // ends the search with not found, and the first one that compares equal

@@ -29,7 +29,7 @@ std::optional<std::string> ReadPoolFromStart(FileSystem& files, const std::strin
                                              std::string_view name) {
   TextReader reader = OpenTextFile(files, path);
   std::string line;
-  while (reader.ReadLine(2046, &line)) {
+  while (reader.ReadLine(std::string::npos / 2, &line)) {
     if (line[0] == ' ' || line[0] == '\t') continue;
     const int order = CompareTextPrefix(line, name, name.size());
     if (order < 0) continue;
@@ -118,12 +118,16 @@ TEST_F(DescriptionPoolTest, LogsTheFind) {
   EXPECT_THAT(log.Lines(), testing::ElementsAre("Found description for a.zip in pool"));
 }
 
-TEST_F(DescriptionPoolTest, LongLinesAreReadInPieces) {
-  // The rest of a line longer than 2046 characters is a line of its own.
-  const std::string tail = "TAIL.ZIP\tfrom the middle of a long line";
-  const std::string path = WritePool({"AAA.ZIP\t" + std::string(2046 - 8, 'x') + tail});
-  EXPECT_EQ(Lookup(pool_, path, "AAA.ZIP"), "\t" + std::string(2046 - 8, 'x'));
-  EXPECT_EQ(Lookup(pool_, path, "TAIL.ZIP"), "\tfrom the middle of a long line");
+TEST_F(DescriptionPoolTest, LongLinesAreReadWhole) {
+  // The pool update writes lines longer than 2046 characters; their tails are
+  // no entries of their own, whatever they look like.
+  const std::string longText(2046 - 8, 'x');
+  const std::string path = WritePool({"AAA.ZIP\t" + longText + "MIDDLE.ZIP\tfalse entry",
+                                      "BBB.ZIP\t" + longText + "ZZZ.ZIP\tends the search",
+                                      "MIDDLE.ZIP", "ONE.ZIP\tThe right one"});
+  EXPECT_EQ(Lookup(pool_, path, "AAA.ZIP"), "\t" + longText + "MIDDLE.ZIP\tfalse entry");
+  EXPECT_EQ(Lookup(pool_, path, "MIDDLE.ZIP"), std::nullopt);
+  EXPECT_EQ(Lookup(pool_, path, "ONE.ZIP"), "\tThe right one");
 }
 
 // Random pools over a small alphabet, so that prefixes, case variants, lines

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/compare.h"
+#include "base/text_helpers.h"
 #include "lists/list_kind.h"
 #include "platform/code_page.h"
 #include "platform/safe_files.h"
@@ -108,7 +109,7 @@ std::string BuildListFileName(const FileEntry& file, std::string_view nameTempla
     const AreaRecord& area = file.area->record;
     switch (nameTemplate[i]) {
       case 'N': name += area.name; break;
-      case 'P': name += CatalogDirectory(area.catalogPath); break;
+      case 'P': name += DirectoryPart(area.catalogPath); break;
       default: name += nameTemplate[i]; break;
     }
   }
@@ -138,6 +139,7 @@ TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const 
       // writing goes on at the end of whatever it left.
       CloseListFile(listFile, listName, platform.files, pending);
       RunCommand(std::string_view(line).substr(1), platform.commands);
+      platform.files.OtherProgramRan();
       listFile = CreateTextFile(platform.files, WithoutAppendMark(listName), WriteMode::kAppend);
       if (!listFile.is_open()) {
         Log(1, "Failed to reopen %s", std::string(listName).c_str());

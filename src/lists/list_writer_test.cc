@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -84,6 +85,14 @@ TEST(ListWriter, BuildListFileName) {
                                        {"+^N", "+UTILS"}}) {
     EXPECT_EQ(BuildListFileName(file, tmpl), expected) << tmpl;
   }
+  // The catalog's directory by the one rule of paths: a colon ends it where
+  // there is no separator, and a bare catalog name has none.
+  for (const auto& [catalog, expected] : {std::pair{"C:files.bbs", "C:om.lst"},
+                                          {"FILES.BBS", "om.lst"},
+                                          {"/srv/bbs/up/files.bbs", "/srv/bbs/up/om.lst"}}) {
+    area.record.catalogPath = catalog;
+    EXPECT_EQ(BuildListFileName(file, "^Pom.lst"), expected) << catalog;
+  }
   // Long names are kept whole.
   area.record.name = std::string(300, 'a');
   EXPECT_EQ(BuildListFileName(file, "^N.TXT").size(), 304u);
@@ -154,6 +163,23 @@ TEST(ListWriter, IncludeFilesAndCommandsInHeaders) {
                   std::string(953, 'x'), "after", "@A as text", "a1"}));
   EXPECT_EQ(board.dir.Read("run.log"), "  16 Dec 10:15:00 TSN  Failed to open include file " +
                                            board.dir.Path("missing.inc") + "\r\n");
+}
+
+// A command's files are seen even where the folder's stamp cannot show them:
+// on a kernel stamping per tick, a file written in the tick of our own last
+// change to that folder.
+TEST(ListWriter, FilesOfACommandAreFoundInAnyLetterCase) {
+  WriterBoard board;
+  // Stamps per day, trusted as they are: only the rule for commands is left.
+  board.files.SetClockGranularity(std::chrono::hours(24), std::chrono::nanoseconds(0));
+  board.File(board.Area("A"), "a1");
+  board.commands.action = [&](const std::string&) { board.dir.Write("Head.Inc", "made ^n\r\n"); };
+  board.section.ListHeader = {"!make", "@" + board.dir.Path("HEAD.INC")};
+  board.section.AreaHeader = {};
+  board.section.AreaFooter = {};
+  board.section.ListFooter = {};
+  board.Write(board.dir.Path("ALL.TXT"));
+  EXPECT_EQ(board.dir.Read("ALL.TXT"), CrLf({"made a1", "a1"}));
 }
 
 TEST(ListWriter, FailedOpenAndReopenSkipUntilAnotherName) {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "config/symbolic_values.h"
 #include "lists/field_format.h"
 #include "platform/packed_date.h"
@@ -122,14 +123,14 @@ constexpr TemplateCode kTemplateCodes[] = {
     Text('L', [](Source s) { return std::string(PrivilegeName(s.area().privilege, "Unknown")); }),
     Text('N', [](Source s) { return s.area().name; }),
     Text('P', [](Source s) { return s.area().downloadPath; }),
-    Text('Q', [](Source s) { return std::string(CatalogDirectory(s.area().catalogPath)); }),
+    Text('Q', [](Source s) { return std::string(DirectoryPart(s.area().catalogPath)); }),
     // The subject file.
     Long('s', [](Source s) { return Kilobytes(s.file.size); }),
     Text('n', [](Source s) { return s.file.name; }),
     Text('p', [](Source s) { return s.area().downloadPath + s.file.name; }),
     Text(
         'q',
-        [](Source s) { return std::string(CatalogDirectory(s.area().catalogPath)) + s.file.name; }),
+        [](Source s) { return std::string(DirectoryPart(s.area().catalogPath)) + s.file.name; }),
     Text('i', [](Source s) { return ComposeDescription(s.file, s.section()); }),
     {'w', CodeKind::kWrap, Escaping::kEscaped, nullptr,
      [](Source s) { return ComposeDescription(s.file, s.section()); }},
@@ -179,11 +180,6 @@ size_t ExpandCode(const TemplateCode& code, const FieldSpot& spot, const CodeSou
 bool IsDigitOrPeriod(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 }  // namespace
-
-std::string_view CatalogDirectory(std::string_view catalogPath) {
-  const size_t slash = catalogPath.find_last_of("\\/");
-  return slash == std::string_view::npos ? catalogPath : catalogPath.substr(0, slash + 1);
-}
 
 std::string ExpandTemplateLine(const FileEntry& file, std::string_view tmpl,
                                const ListContext& context) {

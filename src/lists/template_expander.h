@@ -50,10 +50,6 @@ std::string ExpandTemplateLine(const FileEntry& file, std::string_view tmpl,
 void ExpandTemplate(TextWriter& listFile, const FileEntry& file, std::string_view tmpl,
                     const ListContext& context);
 
-// The directory part of a catalog path: up to and including the later of its
-// last backslash and last slash; the whole path when it has neither.
-std::string_view CatalogDirectory(std::string_view catalogPath);
-
 }  // namespace tessaron
 
 #endif  // TESSARON_LISTS_TEMPLATE_EXPANDER_H_

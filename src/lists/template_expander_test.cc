@@ -115,8 +115,15 @@ TEST(TemplateExpander, PrivilegeNamesAndNumbers) {
 
 TEST(TemplateExpander, CatalogDirectoryTakesTheLaterSeparator) {
   Sample sample;
+  // A bare catalog name lies in the current directory: no directory part,
+  // rather than the catalog's name glued onto the file's.
   sample.area.record.catalogPath = "FILES.BBS";
-  EXPECT_EQ(sample.Expand("^Q|^q"), "FILES.BBS|FILES.BBSARCHIVE.ZIP");
+  EXPECT_EQ(sample.Expand("^Q|^q"), "|ARCHIVE.ZIP");
+  // A colon ends the directory only where there is no separator.
+  sample.area.record.catalogPath = "C:files.bbs";
+  EXPECT_EQ(sample.Expand("^Q|^q"), "C:|C:ARCHIVE.ZIP");
+  sample.area.record.catalogPath = "C:\\BBS\\files.bbs";
+  EXPECT_EQ(sample.Expand("^Q"), "C:\\BBS\\");
   sample.area.record.catalogPath = "/srv/bbs/utils/files.bbs";
   EXPECT_EQ(sample.Expand("^Q"), "/srv/bbs/utils/");
   sample.area.record.catalogPath = "D:\\BBS/utils\\files.bbs";

@@ -9,6 +9,7 @@
 
 #include "areas/area_table.h"
 #include "base/compare.h"
+#include "base/text_helpers.h"
 
 namespace tessaron {
 
@@ -40,15 +41,6 @@ inline const AreaEntry* FindArea(const AreaTable& areas, std::string_view name) 
     if (entry && EqualText(entry->record.name, name)) return entry.get();
   }
   return nullptr;
-}
-
-// The directory part of a path, separator included: up to the later of the
-// last backslash and the last slash, or up to the last colon when there is
-// neither; empty when there is none of them.
-inline std::string_view DirectoryPart(std::string_view path) {
-  size_t end = path.find_last_of("\\/");
-  if (end == std::string_view::npos) end = path.rfind(':');
-  return end == std::string_view::npos ? std::string_view() : path.substr(0, end + 1);
 }
 
 }  // namespace tessaron

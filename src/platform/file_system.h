@@ -189,6 +189,10 @@ class FileSystem {
                                                  LockConflict*) {
     return std::make_unique<RunLock>();
   }
+
+  // Another program has run (a list command) and may have changed any folder:
+  // whatever the file system remembers of directories is read anew.
+  virtual void OtherProgramRan() {}
 };
 
 }  // namespace tessaron

@@ -1,6 +1,9 @@
 #include "platform/folded_directory_cache.h"
 
 #include <dirent.h>
+#include <time.h>
+
+#include <algorithm>
 
 #include "base/compare.h"
 
@@ -23,6 +26,29 @@ const char* NativeDirectory(const std::string& directory) {
   return directory.empty() ? "." : directory.c_str();
 }
 
+std::chrono::nanoseconds Nanoseconds(const struct timespec& time) {
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+struct timespec CutToTick(const struct timespec& time, std::chrono::nanoseconds tick) {
+  const auto ns = Nanoseconds(time);
+  const auto cut = ns - ns % tick;
+  struct timespec result;
+  result.tv_sec =
+      static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(cut).count());
+  result.tv_nsec = static_cast<long>((cut % std::chrono::seconds(1)).count());
+  return result;
+}
+
+// The tick of the clock the kernel stamps files with (before 6.13 always, and
+// still where a file system does not ask for finer stamps). 10 ms when the
+// kernel does not say: the longest tick Linux has.
+std::chrono::nanoseconds CoarseTick() {
+  struct timespec resolution;
+  if (clock_getres(CLOCK_REALTIME_COARSE, &resolution) != 0) return std::chrono::milliseconds(10);
+  return Nanoseconds(resolution);
+}
+
 }  // namespace
 
 bool ReadDirectoryNames(const char* directory, std::vector<std::string>* names) {
@@ -33,20 +59,42 @@ bool ReadDirectoryNames(const char* directory, std::vector<std::string>* names) 
   return true;
 }
 
+FoldedDirectoryCache::FoldedDirectoryCache(DirectoryReader readNames)
+    : readNames_(std::move(readNames)), granularity_(CoarseTick()) {}
+
 std::pair<std::string, std::string_view> SplitNativePath(std::string_view native) {
   const size_t cut = native.rfind('/');
   if (cut == std::string_view::npos) return {std::string(), native};
   return {std::string(native.substr(0, cut + 1)), native.substr(cut + 1)};
 }
 
-bool FoldedDirectoryCache::StampOf(const std::string& directory, Stamp* stamp) {
+bool FoldedDirectoryCache::StampOf(const std::string& directory, Stamp* stamp) const {
   struct stat st;
   if (stat(NativeDirectory(directory), &st) != 0) return false;
   stamp->device = st.st_dev;
   stamp->inode = st.st_ino;
   stamp->modified = st.st_mtim;
   stamp->changed = st.st_ctim;
+  if (stampTick_.count() > 0) {
+    stamp->modified = CutToTick(stamp->modified, stampTick_);
+    stamp->changed = CutToTick(stamp->changed, stampTick_);
+  }
   return true;
+}
+
+bool FoldedDirectoryCache::Racy(const Stamp& stamp) const {
+  std::chrono::nanoseconds granularity = granularity_;
+  // Stamps in whole seconds come from a file system that keeps no finer ones
+  // (FAT keeps two seconds).
+  if (stampTick_.count() == 0 && granularity.count() > 0 && stamp.modified.tv_nsec == 0 &&
+      stamp.changed.tv_nsec == 0) {
+    granularity = std::max<std::chrono::nanoseconds>(granularity, std::chrono::seconds(2));
+  }
+  if (granularity.count() <= 0) return false;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto newest = std::max(Nanoseconds(stamp.modified), Nanoseconds(stamp.changed));
+  return Nanoseconds(now) - newest < granularity;
 }
 
 bool FoldedDirectoryCache::SameStamp(const Stamp& a, const Stamp& b) {
@@ -60,7 +108,9 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Current(const std::string& 
   const auto kept = listings_.find(directory);
   if (kept == listings_.end()) return nullptr;
   Stamp now;
-  if (StampOf(directory, &now) && SameStamp(now, kept->second.stamp)) return &kept->second;
+  if (kept->second.verified && StampOf(directory, &now) && SameStamp(now, kept->second.stamp)) {
+    return &kept->second;
+  }
   listings_.erase(kept);
   return nullptr;
 }
@@ -73,6 +123,7 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& dir
   std::vector<std::string> names;
   if (!readNames_(NativeDirectory(directory), &names)) return nullptr;
   for (std::string& name : names) listing.names.emplace(Folded(name), std::move(name));
+  listing.verified = !Racy(listing.stamp);
   if (listings_.size() >= kMostDirectories) listings_.clear();
   Listing& kept = listings_[directory];
   kept = std::move(listing);
@@ -103,6 +154,9 @@ void FoldedDirectoryCache::AfterChange(const std::string& directory, bool wasCur
     listings_.erase(kept);
     return;
   }
+  // Our change stamped the directory just now: a change by another process in
+  // the same tick would leave that stamp as it is.
+  listing.verified = !Racy(listing.stamp);
   // A rename between two links of one file changes nothing: the name is only
   // dropped once it is really gone.
   struct stat st;

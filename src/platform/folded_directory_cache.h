@@ -9,16 +9,27 @@
 // stamp differs, so a file another process created or removed meanwhile is
 // seen. Changes the owner makes itself are reported with BeforeChange and
 // AfterChange: they update the listing and its stamp instead of forcing a
-// reread. (A change by another process in the moment between our own change
-// and the status query after it would go unnoticed until the directory
-// changes again; file systems that stamp directory changes to the nanosecond,
-// and current kernels, which make a change after a status query visible in
-// the time, leave that window at a few microseconds.)
+// reread.
+//
+// A stamp only tells changes apart when they fall in different ticks of the
+// clock that stamps them: kernels before 6.13 stamp directories per clock tick
+// (a few milliseconds), file systems such as FAT per two seconds. A change by
+// another process in the same tick as the listing's stamp leaves the stamp
+// as it was. So a listing whose directory changed within the clock's
+// granularity of the moment the listing was taken is unverified (the rule git
+// uses for racily clean index entries): the next lookup reads the folder anew,
+// and a listing read once that tick has passed is trusted. Our own changes
+// therefore make the next lookup in that folder read it again.
+// (A change by another process in the few microseconds between our status
+// query before our own change and that change stays unnoticed until the
+// directory changes again.) ForgetAll drops every listing: the run calls it
+// after every command it starts.
 #ifndef TESSARON_PLATFORM_FOLDED_DIRECTORY_CACHE_H_
 #define TESSARON_PLATFORM_FOLDED_DIRECTORY_CACHE_H_
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <set>
@@ -38,8 +49,8 @@ bool ReadDirectoryNames(const char* directory, std::vector<std::string>* names);
 
 class FoldedDirectoryCache {
  public:
-  FoldedDirectoryCache() : readNames_(ReadDirectoryNames) {}
-  explicit FoldedDirectoryCache(DirectoryReader readNames) : readNames_(std::move(readNames)) {}
+  FoldedDirectoryCache() : FoldedDirectoryCache(ReadDirectoryNames) {}
+  explicit FoldedDirectoryCache(DirectoryReader readNames);
 
   // The entry of `directory` (a native path ending in "/", or "" for the
   // current directory) whose name equals `name` under the shared compare; the
@@ -54,6 +65,19 @@ class FoldedDirectoryCache {
   void AfterChange(const std::string& directory, bool wasCurrent, std::string_view added,
                    std::string_view removed);
 
+  // Drops every kept listing, so each folder is read anew when next needed.
+  void ForgetAll() { listings_.clear(); }
+
+  // A fake clock granularity for tests: directory stamps are cut to whole
+  // ticks of `stampTick` (as a kernel stamping per tick of that length would
+  // show them; 0 leaves them as they are), and listings taken within
+  // `ruleTick` of their directory's last change are unverified (by default the
+  // coarse clock's tick; 0 trusts every stamp).
+  void SetGranularity(std::chrono::nanoseconds stampTick, std::chrono::nanoseconds ruleTick) {
+    stampTick_ = stampTick;
+    granularity_ = ruleTick;
+  }
+
  private:
   struct Stamp {
     dev_t device = 0;
@@ -66,15 +90,21 @@ class FoldedDirectoryCache {
     // (folded name, name as on disk): the folded matches of a name are
     // neighbours, in byte order.
     std::set<std::pair<std::string, std::string>> names;
+    // False while another change in the stamp's clock tick could be missing.
+    bool verified = false;
   };
 
-  static bool StampOf(const std::string& directory, Stamp* stamp);
+  bool StampOf(const std::string& directory, Stamp* stamp) const;
   static bool SameStamp(const Stamp& a, const Stamp& b);
+  // True when the directory changed within the clock's granularity of now.
+  bool Racy(const Stamp& stamp) const;
   Listing* Current(const std::string& directory);
   Listing* Read(const std::string& directory);
 
   DirectoryReader readNames_;
   std::unordered_map<std::string, Listing> listings_;
+  std::chrono::nanoseconds granularity_;
+  std::chrono::nanoseconds stampTick_{0};
 };
 
 // The directory part of a native path (up to and including its last "/", or

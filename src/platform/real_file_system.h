@@ -50,6 +50,18 @@ class RealFileSystem : public FileSystem {
   std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
                                          LockConflict* conflict) override;
 
+  // Listings of folders are read anew after every command the run starts: a
+  // command's files (an include file it wrote, a list it renamed) could fall
+  // in the clock tick of our own last change to that folder, where the
+  // folder's stamp cannot show them.
+  void OtherProgramRan() override { folded_.ForgetAll(); }
+
+  // A fake granularity of the clock that stamps folders, for tests (see
+  // FoldedDirectoryCache::SetGranularity).
+  void SetClockGranularity(std::chrono::nanoseconds stampTick, std::chrono::nanoseconds ruleTick) {
+    folded_.SetGranularity(stampTick, ruleTick);
+  }
+
  private:
   std::string Map(std::string_view path);
   // Runs `change`, which adds the native path `added` and/or removes the

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/recording_file_system.h"
@@ -122,6 +124,9 @@ TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
   TempDir dir;
   dir.MakeDir("LISTS");
   RecordingFileSystem files;  // records the folder readings as kFold
+  // Folder stamps to the nanosecond, trusted at once (kernels from 6.13 give
+  // such stamps); with stamps per clock tick see the test below.
+  files.real()->SetClockGranularity(std::chrono::nanoseconds(0), std::chrono::nanoseconds(0));
   char name[32];
   for (int i = 0; i < 300; ++i) {
     std::snprintf(name, sizeof name, "lists\\AREA%04d.LST", i);
@@ -145,6 +150,41 @@ TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
   EXPECT_EQ(files.ExistingName(dir.Path("LISTS/SEVEN.LST")), dir.Path("LISTS/Seven.Lst"));
   EXPECT_EQ(files.ExistingName(dir.Path("LISTS/NINE.LST")), dir.Path("LISTS/Nine.Lst"));
   EXPECT_LE(files.Count(Call::kFold), 2u);
+}
+
+// A kernel that stamps folders per clock tick: a file another program creates
+// in the tick of our own last change leaves the folder's stamp as it was.
+TEST(RealFileSystemTest, AFolderChangedWithinTheClockTickIsReadAgain) {
+  using std::chrono::hours;
+  using std::chrono::milliseconds;
+  using std::chrono::nanoseconds;
+  for (const bool rule : {false, true}) {
+    SCOPED_TRACE(rule ? "with the rule" : "trusting the stamp");
+    TempDir dir;
+    dir.MakeDir("sub");
+    RealFileSystem files;
+    // Ticks of a day: everything the test does falls in one tick.
+    files.SetClockGranularity(hours(24), rule ? hours(24) : nanoseconds(0));
+    ASSERT_TRUE(files.OpenForWriting(dir.Path("SUB/Mine.txt"), WriteMode::kTruncate));
+    dir.Write("sub/Other.txt", "written by another program");
+    const std::string found = files.ExistingName(dir.Path("sub/OTHER.TXT"));
+    EXPECT_EQ(found, dir.Path(rule ? "sub/Other.txt" : "sub/OTHER.TXT"));
+  }
+
+  // Once the tick has passed, a listing read is trusted: read once, then kept.
+  TempDir dir;
+  dir.Write("sub/One.txt", "1");
+  dir.Write("sub/Two.txt", "2");
+  RecordingFileSystem files;
+  files.real()->SetClockGranularity(milliseconds(20), milliseconds(20));
+  std::this_thread::sleep_for(milliseconds(60));
+  EXPECT_EQ(files.ExistingName(dir.Path("sub/ONE.TXT")), dir.Path("sub/One.txt"));
+  EXPECT_EQ(files.ExistingName(dir.Path("sub/TWO.TXT")), dir.Path("sub/Two.txt"));
+  EXPECT_EQ(files.Count(Call::kFold), 1u);
+  // Another program ran: the folder is read anew.
+  files.OtherProgramRan();
+  EXPECT_EQ(files.ExistingName(dir.Path("sub/ONE.TXT")), dir.Path("sub/One.txt"));
+  EXPECT_EQ(files.Count(Call::kFold), 2u);
 }
 
 TEST(RealFileSystemTest, OpenDenyingWritersFailsWhileAnotherHoldsAnExclusiveLock) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "base/compare.h"
 #include "files/description_parser.h"
@@ -29,14 +30,16 @@ struct ParserState {
 
 // The line's content without its line end: every code of 32 or less and of
 // 127 or more becomes a blank and trailing blanks are removed. A line of
-// blanks only keeps one blank; an empty line stays empty.
-void CleanLine(std::string_view piece, std::string* cleaned) {
+// blanks only keeps one blank; an empty line stays empty. With `keep8Bit`
+// (Keep8Bit 1) bytes of 128 and above stay: letters of the list's code page.
+void CleanLine(std::string_view piece, bool keep8Bit, std::string* cleaned) {
   if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
   std::string& line = *cleaned;
   line.assign(piece);
+  const unsigned char lastBlanked = keep8Bit ? 127 : 255;
   for (char& c : line) {
     const unsigned char code = static_cast<unsigned char>(c);
-    if (code <= 32 || code >= 127) c = ' ';
+    if (code <= 32 || (code >= 127 && code <= lastBlanked)) c = ' ';
   }
   const size_t last = line.find_last_not_of(' ');
   line.resize(last == std::string::npos ? std::min<size_t>(line.size(), 1) : last + 1);
@@ -50,11 +53,16 @@ void CommitPending(const SectionRecord& section, ParserState* state, PoolEntryTa
 }
 
 // Appends the text of a continuation line to the pending description, as long
-// as the description stays within its room.
-void ContinueDescription(std::string_view text, ParserState* state) {
+// as the description stays within its room. With `dropMarker` (JoinLines 1) a
+// leading "|", the continuation mark of many lists, is left out.
+void ContinueDescription(std::string_view text, bool dropMarker, ParserState* state) {
   if (state->description.size() + text.size() >= kDescriptionRoom) return;
   std::string more(text);
   if (!SqueezeBlanks(&more)) return;
+  if (dropMarker && more[0] == '|' && (more.size() == 1 || more[1] == ' ')) {
+    more.erase(0, std::min<size_t>(more.size(), 2));
+    if (more.empty()) return;
+  }
   state->description += ' ';
   state->description += more;
 }
@@ -63,8 +71,8 @@ void ContinueDescription(std::string_view text, ParserState* state) {
 // found like a C tokenizer finds them: blanks before a token are skipped, and
 // it runs to the next blank or the line end; the next item starts just after
 // that one delimiter.
-void ApplyItems(std::string_view line, size_t start, const std::vector<std::string>& items,
-                ParserState* state) {
+void ApplyItems(const SectionRecord& section, std::string_view line, size_t start,
+                const std::vector<std::string>& items, ParserState* state) {
   size_t pos = std::min(start, line.size());
   bool tookAny = false;
   for (const std::string& item : items) {
@@ -106,7 +114,7 @@ void ApplyItems(std::string_view line, size_t start, const std::vector<std::stri
         }
         break;
       case 's':
-        if (!IsValidSize(value)) {
+        if (!IsValidSize(value, section.GroupedSizes != 0)) {
           state->valid = false;
           return;
         }
@@ -121,6 +129,21 @@ bool IsNameCharacter(unsigned char c) {
   if (IsLetterOrDigit(c)) return true;
   static constexpr std::string_view kOthers = " !#$%&'()-.@_`{}~";
   return c != 0 && kOthers.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One to three digits, then groups of a separator ("," or ".", the same one
+// throughout) and exactly three digits: 4,608, 4.608, 1,234,567.
+bool IsGroupedNumber(std::string_view token) {
+  const size_t lead = std::min(token.find_first_of(",."), token.size());
+  if (lead == 0 || lead > 3 || lead == token.size()) return false;
+  const char separator = token[lead];
+  for (size_t i = 0; i < token.size(); ++i) {
+    const bool separatorPlace = i >= lead && (i - lead) % 4 == 0;
+    if (separatorPlace ? token[i] != separator : !IsDigit(token[i])) return false;
+  }
+  return (token.size() - lead) % 4 == 0;
 }
 
 // Tokens are views into the line; the log wants terminated texts.
@@ -141,7 +164,7 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
       Log(5, "Line '%-30.30s'", std::string(shown).c_str());
     }
     size_t start = piece.size() > state.indentation ? state.indentation : 0;
-    CleanLine(piece, &line);
+    CleanLine(piece, section.Keep8Bit != 0, &line);
 
     if (state.continuation) {
       // A line of blanks only, in lists whose entry lines are indented, ends
@@ -154,7 +177,7 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
       // A start column at or past the end of the text reads as the line end.
       const bool continues = start < line.size() && line[start] == ' ';
       if (continues && !(blankOnly && state.indentation > 0)) {
-        ContinueDescription(std::string_view(line).substr(start), &state);
+        ContinueDescription(std::string_view(line).substr(start), section.JoinLines != 0, &state);
         continue;
       }
     } else {
@@ -165,7 +188,7 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
     state.description.clear();
     state.valid = false;
     state.continuation = false;
-    ApplyItems(line, start, items, &state);
+    ApplyItems(section, line, start, items, &state);
   }
   CommitPending(section, &state, table);
 }
@@ -187,6 +210,28 @@ void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
   Log(5, "Accepted file %s", Text(name).c_str());
 }
 
+void KeepOneEntryPerName(PoolEntryTable* table) {
+  // Deviation (mended fault): one list naming a file twice gave the pool two lines for one
+  // name, and the lookup took whichever sorted first. Names are upper case
+  // already, so equal names under the shared compare are equal bytes.
+  std::vector<std::string>& entries = table->entries;
+  std::unordered_map<std::string, size_t> kept;  // name -> index of its entry
+  kept.reserve(entries.size());
+  size_t out = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string name = entries[i].substr(0, entries[i].find('\t'));
+    const auto [at, isNew] = kept.try_emplace(std::move(name), out);
+    if (isNew) {
+      if (out != i) entries[out] = std::move(entries[i]);
+      ++out;
+    } else if (entries[i].size() > entries[at->second].size()) {
+      // The same name, so the longer entry has the longer description.
+      entries[at->second] = std::move(entries[i]);
+    }
+  }
+  entries.resize(out);
+}
+
 bool IsValidFileName(std::string_view token) {
   const size_t dot = token.find('.');
   bool valid =
@@ -201,24 +246,31 @@ bool IsValidFileName(std::string_view token) {
 bool IsValidDate(std::string_view token) {
   if (LogWants(5)) Log(5, "Testing date: '%s'", Text(token).c_str());
   bool separator = false;
+  bool digit = false;
   bool valid = true;
   for (const char c : token) {
     if (c == '-' || c == '.' || c == '/') {
       separator = true;
-    } else if (!(c >= '0' && c <= '9') && c != '*' && c != '+') {
+    } else if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c != '*' && c != '+') {
       valid = false;
     }
   }
-  valid = valid && separator;
+  // Deviation (mended fault): a date needs a digit. A lone "-" passed, so a description line
+  // such as "GO.EXE - a simple 1986 program" became a bogus pool entry.
+  valid = valid && separator && digit;
   if (!valid) Log(5, "Invalid date: '%s'", Text(token).c_str());
   return valid;
 }
 
-bool IsValidSize(std::string_view token) {
-  const bool valid = std::all_of(token.begin(), token.end(), [](char c) {
+bool IsValidSize(std::string_view token, bool grouped) {
+  const auto sizeCharacter = [](char c) {
     const unsigned char upper = UpperCase(static_cast<unsigned char>(c));
     return (c >= '0' && c <= '9') || upper == 'B' || upper == 'K' || upper == 'M';
-  });
+  };
+  const bool valid = std::all_of(token.begin(), token.end(), sizeCharacter) ||
+                     (grouped && IsGroupedNumber(token));
   if (!valid) Log(5, "Invalid size: '%s'", Text(token).c_str());
   return valid;
 }

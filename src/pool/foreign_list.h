@@ -38,13 +38,21 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
 void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
                      std::string_view rawDescription, PoolEntryTable* table);
 
+// Leaves one entry per name, in the order of first appearance: of several
+// entries for one name the one with the longest description, the first of
+// them on a tie (the pool merge decides the same way against the old pool).
+void KeepOneEntryPerName(PoolEntryTable* table);
+
 // A DOS 8.3 name: at most 12 characters with a ".", at most 8 before the first
 // "." and at most 3 after it, only letters, digits and !#$%&'()-.@_`{}~.
 bool IsValidFileName(std::string_view token);
-// Digits and *+-./ only, with at least one of - . /.
+// Digits and *+-./ only, with at least one of - . / and at least one digit.
 bool IsValidDate(std::string_view token);
-// Digits and the letters B, K, M in either case only.
-bool IsValidSize(std::string_view token);
+// Digits and the letters B, K, M in either case only. With `grouped`
+// (GroupedSizes 1) also digits in groups of three behind thousands
+// separators: 4,608, 4.608 or 1,234,567 (one kind of separator throughout).
+// The size is checked, never used, so nothing else depends on its value.
+bool IsValidSize(std::string_view token, bool grouped = false);
 
 // Turns every code of 32 or less into a blank, drops leading blanks and
 // reduces each run of blanks to one. True when any text is left.

@@ -66,11 +66,96 @@ TEST(ForeignListTest, ChecksDatesAndSizes) {
   for (const char* date : {"1-2-95", "01/02/1995", "12.12.94*", "+1.1"}) {
     EXPECT_TRUE(IsValidDate(date)) << date;
   }
-  for (const char* date : {"950102", "Jan-95", "1:2:95", "**"})
+  // A date needs a digit: a lone "-" or "." is punctuation of a description.
+  for (const char* date : {"950102", "Jan-95", "1:2:95", "**", "-", "--", "./.", "*-+"})
     EXPECT_FALSE(IsValidDate(date)) << date;
   for (const char* size : {"123456", "120K", "2m", "512b", "B"})
     EXPECT_TRUE(IsValidSize(size)) << size;
   for (const char* size : {"1.2M", "1,234", "12G", "-1"}) EXPECT_FALSE(IsValidSize(size)) << size;
+}
+
+TEST(ForeignListTest, GroupedSizesTakeThousandsSeparators) {
+  for (const char* size : {"4,608", "4.608", "1,234,567", "12.345.678", "999,999"}) {
+    EXPECT_FALSE(IsValidSize(size, false)) << size;
+    EXPECT_TRUE(IsValidSize(size, true)) << size;
+  }
+  // Plain sizes stay valid; other placements stay invalid.
+  for (const char* size : {"123456", "120K", "2m"}) EXPECT_TRUE(IsValidSize(size, true)) << size;
+  for (const char* size : {"1.2M", "1,23", "1234,567", ",123", "1,", "1,234.567", "1,,234",
+                           "12,3456", "1.2", "1,234K", "-"}) {
+    EXPECT_FALSE(IsValidSize(size, true)) << size;
+  }
+}
+
+// A list in the style of a 1990s German board: sizes with thousands
+// separators, umlauts of code page 437 and "|" on its continuation lines.
+const std::string kGermanList =
+    "  Dateiname    Gr\x94\xE1"
+    "e    Datum     Beschreibung\r\n"
+    "  ------------ -------- --------  ------------------------\r\n"
+    "  UNZIP.EXE      4.608  12.03.94  Entpacker f\x81r ZIP-Archive\r\n"
+    "                                  | mit deutscher Anleitung\r\n"
+    "  M\x9aLL.ZIP       812  01.04.94  Ein Name mit Umlaut\r\n"
+    "  SPIEL.ZIP  1.234.567  24.12.95  Spiel f\x81r die Feiertage\r\n";
+
+TEST(ForeignListTest, OptionsForRealBoardsText) {
+  const char* items = "^n ^s ^d ^w";
+  SectionRecord plain;
+  // Without the options the separators fail every size: nothing is found.
+  EXPECT_EQ(Parse(items, kGermanList, plain), std::vector<std::string>{});
+
+  SectionRecord grouped;
+  grouped.GroupedSizes = 1;
+  EXPECT_EQ(
+      Parse(items, kGermanList, grouped),
+      (std::vector<std::string>{"UNZIP.EXE\tEntpacker f r ZIP-Archive | mit deutscher Anleitung",
+                                "SPIEL.ZIP\tSpiel f r die Feiertage"}));
+
+  // Keep8Bit keeps the umlauts; a name with one stays invalid.
+  SectionRecord all = grouped;
+  all.Keep8Bit = 1;
+  all.JoinLines = 1;
+  EXPECT_EQ(
+      Parse(items, kGermanList, all),
+      (std::vector<std::string>{"UNZIP.EXE\tEntpacker f\x81r ZIP-Archive mit deutscher Anleitung",
+                                "SPIEL.ZIP\tSpiel f\x81r die Feiertage"}));
+}
+
+TEST(ForeignListTest, JoinLinesDropsOnlyALeadingMarker) {
+  SectionRecord section;
+  section.JoinLines = 1;
+  const std::string list =
+      "FOO.ZIP 1 1-1-95 A tool\r\n"
+      "   | for sysops | and users\r\n"
+      "   |\r\n"
+      "   |x marks the spot\r\n"
+      "   + plus stays\r\n";
+  EXPECT_EQ(Parse("^n ^s ^d ^w", list, section),
+            std::vector<std::string>{
+                "FOO.ZIP\tA tool for sysops | and users |x marks the spot + plus stays"});
+  section.JoinLines = 0;
+  EXPECT_EQ(Parse("^n ^s ^d ^w", list, section),
+            std::vector<std::string>{
+                "FOO.ZIP\tA tool | for sysops | and users | |x marks the spot + plus stays"});
+}
+
+TEST(ForeignListTest, KeepsOneEntryPerName) {
+  PoolEntryTable table;
+  table.entries = {"FOO.ZIP\tShort",  "BAR.ZIP\tGame", "FOO.ZIP\tMuch longer",
+                   "FOO.ZIPX\tOther", "BAR.ZIP\tEven", "FOO.ZIP\tLonger too!",
+                   "BAR.ZIP\tLast"};
+  KeepOneEntryPerName(&table);
+  // The longest wins; on a tie (BAR.ZIP: Game, Even, Last) the first stays.
+  EXPECT_EQ(table.entries,
+            (std::vector<std::string>{"FOO.ZIP\tMuch longer", "BAR.ZIP\tGame", "FOO.ZIPX\tOther"}));
+}
+
+TEST(ForeignListTest, ADashIsNoDate) {
+  // "GO.EXE - a simple ..." on a continuation-less list is no entry line.
+  EXPECT_EQ(Parse("^n ^d ^i",
+                  "GO.EXE - a simple 1986 program which can\r\n"
+                  "RUN.EXE 01-02-86 Runs things\r\n"),
+            std::vector<std::string>{"RUN.EXE\tRuns things"});
 }
 
 TEST(ForeignListTest, SqueezesBlanks) {

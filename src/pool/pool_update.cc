@@ -315,6 +315,7 @@ void ScanForeignList(const SectionRecord& section, FileSystem& files) {
     return;
   }
   Console(": Found %u descriptions, merging...", count);
+  KeepOneEntryPerName(&table);
   // Stable, so that entries equal under the compare keep the list's order and
   // every run over the same list writes the same pool.
   std::stable_sort(table.entries.begin(), table.entries.end(), TextLess());

@@ -173,16 +173,19 @@ TEST(PoolJobTest, BuildsANewPoolThenMergesASecondListWithoutNode) {
                                         "B.ZIP\tBee keeping tool",
                                         "\t02.01.26 2:240/5",
                                     }));
-  // Without a DescNode no notes are written and all old notes stay; the
-  // second entry of a name becomes a line of its own.
+  // Without a DescNode no notes are written and all old notes stay. A name
+  // the list holds twice makes one entry (the longer description), which
+  // then loses against the pool's longer one.
   EXPECT_EQ(board.Read("POOL.TXT"), CrLf({
                                         "A.ZIP\tAnt farm simulator",
                                         "\t02.01.26 2:240/5",
                                         "B.ZIP Bee keeping tool",
                                         "\t02.01.26 2:240/5",
-                                        "B.ZIP\tBee tool dup",
                                         "C.ZIP\tCat",
                                     }));
+  // The console counts the entries read from the list, the double one too.
+  EXPECT_TRUE(Contains(run.output, "Scanning SECOND.LST: Found 4 descriptions, merging...\n"))
+      << run.output;
 }
 
 // On a full disk the new pool cannot be completed: the pool the run started

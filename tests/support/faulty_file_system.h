@@ -39,6 +39,7 @@ class FaultyFileSystem : public FileSystem {
     return inner_.ScanDirectory(directory, capacity, entries);
   }
   std::string ExistingName(std::string_view path) override { return inner_.ExistingName(path); }
+  void OtherProgramRan() override { inner_.OtherProgramRan(); }
   FileResult Remove(std::string_view path) override;
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult CopyFile(std::string_view from, std::string_view to) override {

@@ -54,6 +54,9 @@ class RecordingFileSystem : public FileSystem {
   bool ScanDirectory(std::string_view directory, size_t capacity,
                      std::vector<DirEntry>* entries) override;
   std::string ExistingName(std::string_view path) override { return inner_->ExistingName(path); }
+  void OtherProgramRan() override { inner_->OtherProgramRan(); }
+  // The default inner file system; null when another one is wrapped.
+  RealFileSystem* real() { return own_.get(); }
   FileResult Remove(std::string_view path) override;
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult RenameNew(std::string_view from, std::string_view to) override;
