@@ -88,8 +88,7 @@ bool MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* result
   return false;
 }
 
-bool MemoryFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
-                                     std::vector<DirEntry>* entries) {
+bool MemoryFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) {
   entries->clear();
   std::string_view dir = directory;
   while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.remove_suffix(1);
@@ -97,14 +96,13 @@ bool MemoryFileSystem::ScanDirectory(std::string_view directory, size_t capacity
     if (DirectoryOf(path) != dir) continue;
     DirEntry entry;
     static_cast<FileStatus&>(entry) = status;
-    entry.size = static_cast<uint32_t>(data.size());
+    entry.size = data.size();
     entry.name = path.substr(dir.empty() ? 0 : dir.size() + 1);
     entry.nameLength = static_cast<uint8_t>(std::min<size_t>(entry.name.size(), 255));
     entries->push_back(std::move(entry));
   }
   std::sort(entries->begin(), entries->end(),
             [](const DirEntry& a, const DirEntry& b) { return CompareText(a.name, b.name) < 0; });
-  if (entries->size() > capacity) entries->resize(capacity);
   return !entries->empty();
 }
 

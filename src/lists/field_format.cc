@@ -24,16 +24,17 @@ size_t BlankRun(std::string_view tmpl, size_t from) {
   return n;
 }
 
-std::string RightAligned(unsigned long value, size_t width) {
+std::string RightAligned(uint64_t value, size_t width) {
   char digits[32];
-  const int length = std::snprintf(digits, sizeof digits, "%lu", value);
+  const int length =
+      std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
   std::string field(digits, static_cast<size_t>(std::max(length, 0)));
   if (field.size() < width) field.insert(0, width - field.size(), ' ');
   return field;  // never cut
 }
 
 size_t FormatNumber(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                    unsigned long value, std::string& line) {
+                    uint64_t value, std::string& line) {
   if (mode == FieldMode::kNatural) {
     line += RightAligned(value, 0);
     return k;
@@ -91,12 +92,12 @@ size_t FormatTextField(std::string_view tmpl, size_t lead, size_t k, FieldMode m
 }
 
 size_t FormatNumberField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                         uint16_t value, std::string& line) {
+                         uint64_t value, std::string& line) {
   return FormatNumber(tmpl, lead, k, mode, value, line);
 }
 
 size_t FormatLongField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                       uint32_t value, std::string& line) {
+                       uint64_t value, std::string& line) {
   return FormatNumber(tmpl, lead, k, mode, value, line);
 }
 

@@ -31,13 +31,15 @@ enum class FieldMode {
 size_t FormatTextField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
                        std::string_view value, std::string& line);
 
-// A 16-bit or 32-bit unsigned number, right-aligned and never cut. Without an
-// underscore after the blank run the last blank stays free as a separator; an
-// underscore there is taken into the field.
+// An unsigned number, right-aligned and never cut. Without an underscore
+// after the blank run the last blank stays free as a separator; an underscore
+// there is taken into the field. The two formatters of the old 16-bit and
+// 32-bit values both take 64 bits now (Deviation: counts and sizes were cut or
+// held at a ceiling), so no count, size or total is ever cut.
 size_t FormatNumberField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                         uint16_t value, std::string& line);
+                         uint64_t value, std::string& line);
 size_t FormatLongField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                       uint32_t value, std::string& line);
+                       uint64_t value, std::string& line);
 
 // The description as a list line shows it: flags prefix ("/bt "), download
 // counter ("[007] ") and the description, LazySysop or two blanks.

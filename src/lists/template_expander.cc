@@ -46,8 +46,8 @@ std::tm FileTime(PackedDate date, PackedTime time) {
 }
 
 // Kilobytes rounded to the nearest, but 1 for any size under 512 bytes but 0.
-uint32_t Kilobytes(uint32_t bytes) {
-  const uint32_t kilobytes = static_cast<uint32_t>((static_cast<uint64_t>(bytes) + 512) / 1024);
+uint64_t Kilobytes(uint64_t bytes) {
+  const uint64_t kilobytes = bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0);
   return kilobytes == 0 && bytes != 0 ? 1 : kilobytes;
 }
 

@@ -96,10 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TemplateExpander, SizesInKilobytes) {
   Sample sample;
   for (const auto& [size, expected] :
-       {std::pair{0u, "0"}, {1u, "1"}, {1535u, "1"}, {1536u, "2"}, {4294967295u, "4194304"}}) {
+       {std::pair{0ULL, "0"}, {1ULL, "1"}, {1535ULL, "1"}, {1536ULL, "2"},
+        {4294967295ULL, "4194304"}, {4700000000ULL, "4589844"}}) {
     sample.file.size = size;
     EXPECT_EQ(sample.Expand("%s"), expected) << size;
   }
+}
+
+// Counts and byte totals are 64-bit: past 65,535 files and 4 GB they are
+// neither cut nor held at a ceiling, and a wide number takes the room it needs.
+TEST(TemplateExpander, CountsAndTotalsBeyondTheOldWidths) {
+  Sample sample;
+  sample.totals = {70000, 10'000'000'000ULL, 160000};
+  sample.area.fileCount = 100000;
+  sample.area.byteCount = 5'000'000'000ULL;
+  EXPECT_EQ(sample.Expand("^c ^C ^S ^U ^T"), "160000 70000 9765625 100000 4882813");
+  EXPECT_EQ(sample.Expand("%c |%U |"), "160000 |100000 |");  // never cut
 }
 
 TEST(TemplateExpander, PrivilegeNamesAndNumbers) {

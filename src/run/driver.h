@@ -13,7 +13,6 @@ enum ExitCode : int {
   kExitNoFiles = 1,        // LIST found areas but no files; no list written
   kExitNoAreas = 2,        // LIST or SCAN found no file area
   kExitNoConfiguration = 3,  // configuration not read; nothing else done
-  kExitNoMemory = 4,       // the run's tables could not be created
 };
 
 // Runs Tessaron with the given arguments on the given machine services.
