@@ -1,6 +1,7 @@
 #include "lists/field_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -25,11 +26,12 @@ size_t BlankRun(std::string_view tmpl, size_t from) {
 }
 
 std::string RightAligned(uint64_t value, size_t width) {
-  char digits[32];
-  const int length =
-      std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
-  std::string field(digits, static_cast<size_t>(std::max(length, 0)));
-  if (field.size() < width) field.insert(0, width - field.size(), ' ');
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  const size_t length = static_cast<size_t>(result.ptr - digits);
+  std::string field;
+  if (length < width) field.assign(width - length, ' ');
+  field.append(digits, length);
   return field;  // never cut
 }
 

@@ -1,5 +1,6 @@
 #include "lists/template_expander.h"
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -43,6 +44,54 @@ std::tm FileTime(PackedDate date, PackedTime time) {
   std::tm when = UnpackDateTime(date, time);
   timegm(&when);
   return when;
+}
+
+// Formats a file's date and time words straight from their fields when the
+// pattern holds only conversions that need no calendar arithmetic (%d %m %y
+// %Y %H %M %S %%) and the fields are a real date and time: the same text as
+// strftime gives in the C locale, without normalising through timegm. False
+// otherwise, and the caller takes the general way.
+bool FormatPackedQuickly(std::string_view pattern, PackedDate date, PackedTime time,
+                         std::string* text) {
+  static constexpr unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const unsigned day = DayOf(date), month = MonthOf(date), year = YearOf(date);
+  const unsigned seconds = SecondsOf(time), minutes = MinutesOf(time), hours = HoursOf(time);
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] ||
+      (month == 2 && day == 29 && !leap) || hours > 23 || minutes > 59 || seconds > 59) {
+    return false;
+  }
+  const auto two = [text](unsigned value) {
+    *text += static_cast<char>('0' + value / 10 % 10);
+    *text += static_cast<char>('0' + value % 10);
+  };
+  text->clear();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      *text += pattern[i];
+      continue;
+    }
+    if (++i == pattern.size()) return false;
+    switch (pattern[i]) {
+      case 'd': two(day); break;
+      case 'm': two(month); break;
+      case 'y': two(year % 100); break;
+      case 'Y': two(year / 100); two(year % 100); break;
+      case 'H': two(hours); break;
+      case 'M': two(minutes); break;
+      case 'S': two(seconds); break;
+      case '%': *text += '%'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+// A file's date and time through the pattern, quickly where it can be.
+std::string FormatFileTime(std::string_view pattern, PackedDate date, PackedTime time) {
+  std::string text;
+  if (FormatPackedQuickly(pattern, date, time, &text)) return text;
+  return FormatWithPattern(pattern, FileTime(date, time));
 }
 
 // Kilobytes rounded to the nearest, but 1 for any size under 512 bytes but 0.
@@ -91,24 +140,26 @@ size_t ExpandCode(char code, std::string_view tmpl, size_t lead, size_t k, Field
                                LocalTime(context.clock.Now()));
       break;
     case 'd':
-      text = FormatWithPattern(PatternOr(section.FormatDate, kDefaultDate),
-                               FileTime(file.writeDate, file.writeTime));
+      text = FormatFileTime(PatternOr(section.FormatDate, kDefaultDate), file.writeDate,
+                            file.writeTime);
       break;
     case 'e':
-      text = FormatWithPattern(PatternOr(section.FormatTime, kDefaultTime),
-                               FileTime(file.writeDate, file.writeTime));
+      text = FormatFileTime(PatternOr(section.FormatTime, kDefaultTime), file.writeDate,
+                            file.writeTime);
       break;
     case 'f':
-      text = FormatWithPattern(PatternOr(section.FormatDate, kDefaultDate),
-                               FileTime(file.creationDate, file.creationTime));
+      text = FormatFileTime(PatternOr(section.FormatDate, kDefaultDate), file.creationDate,
+                            file.creationTime);
       break;
     case 'g':
-      text = FormatWithPattern(PatternOr(section.FormatTime, kDefaultTime),
-                               FileTime(file.creationDate, file.creationTime));
+      text = FormatFileTime(PatternOr(section.FormatTime, kDefaultTime), file.creationDate,
+                            file.creationTime);
       break;
     default: break;
   }
-  if (context.ipf) EscapeIpf(text);
+  if (context.ipf && std::any_of(text.begin(), text.end(), [](char c) { return c == '&' || c == ':'; })) {
+    EscapeIpf(text);
+  }
   return FormatTextField(tmpl, lead, k, mode, text, line);
 }
 
