@@ -30,14 +30,14 @@ class StringSource : public ByteSource {
 class StringSink : public ByteSink {
  public:
   StringSink(std::string* target, size_t position) : target_(target), position_(position) {}
-  bool Write(const char* data, size_t size) override {
+  FileResult Write(const char* data, size_t size) override {
     if (position_ + size > target_->size()) target_->resize(position_ + size);
     target_->replace(position_, size, data, size);
     position_ += size;
-    return true;
+    return FileResult::Ok();
   }
-  bool Sync() override { return true; }
-  bool Close() override { return true; }
+  FileResult Sync() override { return FileResult::Ok(); }
+  FileResult Close() override { return FileResult::Ok(); }
 
  private:
   std::string* target_;
@@ -68,12 +68,12 @@ std::unique_ptr<ByteSink> MemoryFileSystem::OpenForWriting(std::string_view path
   return std::make_unique<StringSink>(&target, position);
 }
 
-bool MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* result) {
+FileResult MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* result) {
   const auto found = files.find(std::string(path));
   if (found != files.end()) {
     *result = status;
-    result->size = static_cast<uint32_t>(found->second.size());
-    return true;
+    result->size = found->second.size();
+    return FileResult::Ok();
   }
   // A directory exists while it holds a file.
   std::string_view dir = path;
@@ -82,10 +82,10 @@ bool MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* result
     if (DirectoryOf(entry.first) == dir) {
       *result = status;
       result->attributes = 0x10;
-      return true;
+      return FileResult::Ok();
     }
   }
-  return false;
+  return FileResult::Failed(ENOENT);
 }
 
 bool MemoryFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) {
@@ -106,23 +106,25 @@ bool MemoryFileSystem::ScanDirectory(std::string_view directory, std::vector<Dir
   return !entries->empty();
 }
 
-bool MemoryFileSystem::Remove(std::string_view path) { return files.erase(std::string(path)) != 0; }
+FileResult MemoryFileSystem::Remove(std::string_view path) {
+  return files.erase(std::string(path)) != 0 ? FileResult::Ok() : FileResult::Failed(ENOENT);
+}
 
-bool MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
+FileResult MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
   const auto found = files.find(std::string(from));
-  if (found == files.end()) return false;
+  if (found == files.end()) return FileResult::Failed(ENOENT);
   std::string data = std::move(found->second);
   files.erase(found);
   files[std::string(to)] = std::move(data);
-  return true;
+  return FileResult::Ok();
 }
 
-int MemoryFileSystem::CopyFile(std::string_view from, std::string_view to) {
+FileResult MemoryFileSystem::CopyFile(std::string_view from, std::string_view to) {
   const auto found = files.find(std::string(from));
-  if (found == files.end()) return ENOENT;
-  if (files.count(std::string(to))) return EEXIST;
+  if (found == files.end()) return FileResult::Failed(ENOENT);
+  if (files.count(std::string(to))) return FileResult::Failed(EEXIST);
   files[std::string(to)] = found->second;
-  return 0;
+  return FileResult::Ok();
 }
 
 }  // namespace tessaron::fuzzing

@@ -18,11 +18,11 @@ class MemoryFileSystem : public FileSystem {
 
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
-  bool QueryFileStatus(std::string_view path, FileStatus* result) override;
+  FileResult QueryFileStatus(std::string_view path, FileStatus* result) override;
   bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override;
-  bool Remove(std::string_view path) override;
-  bool Rename(std::string_view from, std::string_view to) override;
-  int CopyFile(std::string_view from, std::string_view to) override;
+  FileResult Remove(std::string_view path) override;
+  FileResult Rename(std::string_view from, std::string_view to) override;
+  FileResult CopyFile(std::string_view from, std::string_view to) override;
 };
 
 }  // namespace tessaron::fuzzing

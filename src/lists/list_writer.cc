@@ -28,8 +28,8 @@ TextWriter OpenListFile(std::string_view builtName, FileSystem& files) {
 // truncated list behind without a word, so it is logged.
 void CloseListFile(TextWriter& listFile, std::string_view name) {
   if (!listFile.is_open()) return;
-  if (!listFile.Close()) {
-    Log(1, "Failed to write %s", std::string(name).c_str());
+  if (const FileResult closed = listFile.Close(); !closed) {
+    Log(1, "Failed to write %s: %s", std::string(name).c_str(), closed.reason());
   }
 }
 

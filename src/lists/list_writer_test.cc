@@ -196,7 +196,8 @@ TEST(ListWriter, AListCutShortByAFullDiskIsLogged) {
   WriteList(board.section, board.list, 1, platform);
   CloseLog();
   EXPECT_EQ(board.dir.Read("run.log"),
-            "  16 Dec 10:15:00 TSN  Failed to write " + board.dir.Path("ALL.TXT") + "\r\n");
+            "  16 Dec 10:15:00 TSN  Failed to write " + board.dir.Path("ALL.TXT") +
+                ": No space left on device\r\n");
 }
 
 }  // namespace

@@ -123,18 +123,23 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   // error the temporary file goes and the catalog stays as it was.
   const bool complete = read && output.Sync() && output.Close();
   if (!complete || replaced == 0) {
-    output.Close();
-    files.Remove(temporary);
+    (void)output.Close();  // already failed, or nothing to replace
+    (void)files.Remove(temporary);  // a leftover temporary file is never read
     return 0;
   }
-  files.Remove(backup);  // may not exist
+  (void)files.Remove(backup);  // may not exist; the rename below tells
   if (!files.Rename(catalogName, backup)) {
-    files.Remove(temporary);
+    (void)files.Remove(temporary);  // a leftover temporary file is never read
     return 0;
   }
   if (!files.Rename(temporary, catalogName)) {
-    files.Rename(backup, catalogName);  // the catalog returns under its name
-    files.Remove(temporary);
+    // The catalog returns under its name; when even that fails, the sysop must
+    // hear where it is.
+    if (const FileResult restored = files.Rename(backup, catalogName); !restored) {
+      Console("Failed to restore catalog %s, old catalog left in %s: %s\n", catalogName.c_str(),
+              backup.c_str(), restored.reason());
+    }
+    (void)files.Remove(temporary);  // a leftover temporary file is never read
     return 0;
   }
   return 1;
@@ -163,7 +168,7 @@ int MoveAreaFile(const SectionRecord&, std::string_view line, const AreaTable& a
   }
   TextReader catalog = OpenTextFile(files, sourceCatalog);
   if (!catalog.is_open()) {
-    output.Close();
+    (void)output.Close();  // nothing was written to it
     Console("Failed to open %s\n", sourceCatalog.c_str());
     return 0;
   }
@@ -195,7 +200,7 @@ int MoveAreaFile(const SectionRecord&, std::string_view line, const AreaTable& a
 }
 
 int CopyAndDelete(std::string_view source, std::string_view target, FileSystem& files) {
-  if (files.CopyFile(source, target) != 0) return 0;
+  if (!files.CopyFile(source, target)) return 0;
   return files.Remove(source) ? 1 : 0;
 }
 

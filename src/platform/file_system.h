@@ -3,11 +3,16 @@
 // Paths are texts as the sysop configured them or as board files hold them:
 // DOS style with backslashes, in any letter case. Every open, create, rename,
 // delete, status query and directory scan goes through a FileSystem, which maps
-// such a text to a native path (see RealFileSystem). Tests replace it with an
-// in-memory one that can also inject faults.
+// such a text to a native path (see RealFileSystem).
+//
+// Calls that change files or report on them answer with a FileResult: success,
+// or the errno value that says why they failed, with "missing" told apart from
+// every other reason. Such results must be looked at ([[nodiscard]]): an
+// unchecked failed write, flush, close, rename or remove is how a run loses data.
 #ifndef TESSARON_PLATFORM_FILE_SYSTEM_H_
 #define TESSARON_PLATFORM_FILE_SYSTEM_H_
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +23,22 @@
 #include "platform/packed_date.h"
 
 namespace tessaron {
+
+// The outcome of a file-system call: success, or why it failed. It converts to
+// true on success, so `if (!files.Remove(path))` reads as a plain flag.
+struct [[nodiscard]] FileResult {
+  int error = 0;  // 0 on success, otherwise an errno value
+
+  static FileResult Ok() { return {}; }
+  // A failure for the errno value `code`; a failure without a reason counts as EIO.
+  static FileResult Failed(int code) { return {code != 0 ? code : EIO}; }
+
+  operator bool() const { return error == 0; }  // NOLINT(google-explicit-constructor)
+  // True when the path, or a folder on the way to it, does not exist.
+  bool missing() const { return error == ENOENT || error == ENOTDIR; }
+  // The system's words for the reason ("No space left on device"); "" on success.
+  const char* reason() const;
+};
 
 // The nine directory fields of a file, in the order of the old find record.
 // Dates are local time; a time that cannot be packed is 0. Sizes are 64-bit:
@@ -58,11 +79,11 @@ class ByteSource {
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  virtual bool Write(const char* data, size_t size) = 0;
+  virtual FileResult Write(const char* data, size_t size) = 0;
   // Flushes the file's data to the disk (fsync).
-  virtual bool Sync() = 0;
-  // Closes the file; false when the close reports an error. Idempotent.
-  virtual bool Close() = 0;
+  virtual FileResult Sync() = 0;
+  // Closes the file; a failure when the close reports an error. Idempotent.
+  virtual FileResult Close() = 0;
 };
 
 enum class WriteMode {
@@ -82,8 +103,9 @@ class FileSystem {
                                                      bool denyWriters = false) = 0;
   virtual std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) = 0;
 
-  // Fills `status` for an existing path; false when it does not exist.
-  virtual bool QueryFileStatus(std::string_view path, FileStatus* status) = 0;
+  // Fills `status` for an existing path; fails when it does not exist
+  // (missing()) or cannot be examined.
+  virtual FileResult QueryFileStatus(std::string_view path, FileStatus* status) = 0;
 
   // Lists the regular files of a directory (symbolic links count as what they
   // point to; directories, special files and names beginning with "." are left
@@ -98,21 +120,20 @@ class FileSystem {
   // from this, so that the file keeps its spelling on disk.
   virtual std::string ExistingName(std::string_view path) { return std::string(path); }
 
-  virtual bool Remove(std::string_view path) = 0;
+  virtual FileResult Remove(std::string_view path) = 0;
   // Renames, replacing an existing target.
-  virtual bool Rename(std::string_view from, std::string_view to) = 0;
-  // Renames only when nothing exists under the target name; false otherwise.
+  virtual FileResult Rename(std::string_view from, std::string_view to) = 0;
+  // Renames only when nothing exists under the target name (EEXIST otherwise).
   // This default is not atomic; the real file system makes it so.
-  virtual bool RenameNew(std::string_view from, std::string_view to) {
+  virtual FileResult RenameNew(std::string_view from, std::string_view to) {
     FileStatus status;
-    if (QueryFileStatus(to, &status)) return false;
+    if (QueryFileStatus(to, &status)) return FileResult::Failed(EEXIST);
     return Rename(from, to);
   }
   // Copies a file without ever overwriting: the target is created exclusively,
   // contents, modification time and permission bits are copied and the target
   // is flushed to disk. A copy that fails halfway removes its partial target.
-  // Returns 0 or an errno value.
-  virtual int CopyFile(std::string_view from, std::string_view to) = 0;
+  virtual FileResult CopyFile(std::string_view from, std::string_view to) = 0;
 };
 
 }  // namespace tessaron

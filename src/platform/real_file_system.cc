@@ -41,26 +41,29 @@ class FdSource : public ByteSource {
 class FdSink : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
-  ~FdSink() override { Close(); }
-  bool Write(const char* data, size_t size) override {
+  ~FdSink() override { (void)Close(); }  // a caller that cares has closed and checked
+  FileResult Write(const char* data, size_t size) override {
     while (size > 0) {
-      if (fd_ < 0) return false;
+      if (fd_ < 0) return FileResult::Failed(EBADF);
       const ssize_t put = write(fd_, data, size);
       if (put < 0) {
         if (errno == EINTR) continue;
-        return false;
+        return FileResult::Failed(errno);
       }
       data += put;
       size -= static_cast<size_t>(put);
     }
-    return true;
+    return FileResult::Ok();
   }
-  bool Sync() override { return fd_ >= 0 && fsync(fd_) == 0; }
-  bool Close() override {
-    if (fd_ < 0) return true;
+  FileResult Sync() override {
+    if (fd_ < 0) return FileResult::Failed(EBADF);
+    return fsync(fd_) == 0 ? FileResult::Ok() : FileResult::Failed(errno);
+  }
+  FileResult Close() override {
+    if (fd_ < 0) return FileResult::Ok();
     const int result = close(fd_);
     fd_ = -1;
-    return result == 0;
+    return result == 0 ? FileResult::Ok() : FileResult::Failed(errno);
   }
 
  private:
@@ -71,11 +74,12 @@ void PackTimestamp(const struct statx_timestamp& ts, PackedDate* date, PackedTim
   PackLocalTime(LocalTime(static_cast<std::time_t>(ts.tv_sec)), date, time);
 }
 
-// Fills the nine directory fields from statx; false when the path is missing.
-bool StatPath(int dirfd, const char* path, FileStatus* status, bool* regular) {
+// Fills the nine directory fields from statx; fails when the path is missing
+// or cannot be examined.
+FileResult StatPath(int dirfd, const char* path, FileStatus* status, bool* regular) {
   struct statx sx;
   if (statx(dirfd, path, AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
-    return false;
+    return FileResult::Failed(errno);
   }
   *status = FileStatus{};
   if (sx.stx_mask & STATX_BTIME) {
@@ -89,8 +93,11 @@ bool StatPath(int dirfd, const char* path, FileStatus* status, bool* regular) {
   if (!(sx.stx_mode & S_IWUSR)) status->attributes |= 0x01;
   if (S_ISDIR(sx.stx_mode)) status->attributes |= 0x10;
   *regular = S_ISREG(sx.stx_mode);
-  return true;
+  return FileResult::Ok();
 }
+
+// Runs a system call that answers 0 or -1 with errno.
+FileResult Call(int result) { return result == 0 ? FileResult::Ok() : FileResult::Failed(errno); }
 
 }  // namespace
 
@@ -138,7 +145,7 @@ std::string MapPath(std::string_view text, FoldedDirectoryCache& cache) {
 std::string RealFileSystem::Map(std::string_view path) { return MapPath(path, folded_); }
 
 template <typename Change>
-bool RealFileSystem::Tracked(const std::string& added, const std::string& removed,
+FileResult RealFileSystem::Tracked(const std::string& added, const std::string& removed,
                              Change change) {
   const auto [addedDirectory, addedName] = SplitNativePath(added);
   const auto [removedDirectory, removedName] = SplitNativePath(removed);
@@ -147,7 +154,8 @@ bool RealFileSystem::Tracked(const std::string& added, const std::string& remove
   const bool removedCurrent = !removed.empty() && (oneDirectory && !added.empty()
                                                        ? addedCurrent
                                                        : folded_.BeforeChange(removedDirectory));
-  if (!change()) return false;
+  const FileResult result = change();
+  if (!result) return result;
   if (oneDirectory) {
     folded_.AfterChange(added.empty() ? removedDirectory : addedDirectory,
                         added.empty() ? removedCurrent : addedCurrent, addedName, removedName);
@@ -155,7 +163,7 @@ bool RealFileSystem::Tracked(const std::string& added, const std::string& remove
     folded_.AfterChange(removedDirectory, removedCurrent, {}, removedName);
     folded_.AfterChange(addedDirectory, addedCurrent, addedName, {});
   }
-  return true;
+  return result;
 }
 
 std::unique_ptr<ByteSource> RealFileSystem::OpenForReading(std::string_view path,
@@ -184,21 +192,19 @@ std::unique_ptr<ByteSink> RealFileSystem::OpenForWriting(std::string_view path, 
   int fd = -1;
   const auto openFile = [&] {
     fd = open(native.c_str(), flags, 0666);
-    return fd >= 0;
+    return fd >= 0 ? FileResult::Ok() : FileResult::Failed(errno);
   };
-  if (flags & O_CREAT) {
-    Tracked(native, {}, openFile);
-  } else {
-    openFile();
-  }
+  // A failed open is seen in `fd`; the result adds nothing.
+  (void)((flags & O_CREAT) ? Tracked(native, {}, openFile) : openFile());
   if (fd < 0) return nullptr;
   return std::make_unique<FdSink>(fd);
 }
 
-bool RealFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) {
+FileResult RealFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) {
   const std::string native = Map(path);
+  if (native.empty()) return FileResult::Failed(ENOENT);
   bool regular = false;
-  return !native.empty() && StatPath(AT_FDCWD, native.c_str(), status, &regular);
+  return StatPath(AT_FDCWD, native.c_str(), status, &regular);
 }
 
 bool RealFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) {
@@ -234,78 +240,77 @@ std::string RealFileSystem::ExistingName(std::string_view path) {
   return result;
 }
 
-bool RealFileSystem::Remove(std::string_view path) {
+FileResult RealFileSystem::Remove(std::string_view path) {
   const std::string native = Map(path);
-  return Tracked({}, native, [&] { return unlink(native.c_str()) == 0; });
+  return Tracked({}, native, [&] { return Call(unlink(native.c_str())); });
 }
 
-bool RealFileSystem::Rename(std::string_view from, std::string_view to) {
+FileResult RealFileSystem::Rename(std::string_view from, std::string_view to) {
   const std::string source = Map(from);
   const std::string target = Map(to);
-  return Tracked(target, source, [&] { return rename(source.c_str(), target.c_str()) == 0; });
+  return Tracked(target, source, [&] { return Call(rename(source.c_str(), target.c_str())); });
 }
 
-bool RealFileSystem::RenameNew(std::string_view from, std::string_view to) {
+FileResult RealFileSystem::RenameNew(std::string_view from, std::string_view to) {
   const std::string source = Map(from);
   const std::string target = Map(to);
   return Tracked(target, source, [&] {
     if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-      return true;
+      return FileResult::Ok();
     }
-    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (errno != EINVAL && errno != ENOSYS) return FileResult::Failed(errno);
     // File systems without the no-replace rename: a hard link fails on an
     // existing target just the same.
-    if (link(source.c_str(), target.c_str()) != 0) return false;
-    unlink(source.c_str());
-    return true;
+    if (link(source.c_str(), target.c_str()) != 0) return FileResult::Failed(errno);
+    // The source name stays as a second name of the moved file if this fails;
+    // nothing is lost.
+    (void)unlink(source.c_str());
+    return FileResult::Ok();
   });
 }
 
-int RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
+FileResult RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
   const int in = open(Map(from).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
+  if (in < 0) return FileResult::Failed(errno);
+  FdSource source(in);
   struct stat st;
-  int error = fstat(in, &st) != 0 ? errno : 0;
-  if (error == 0 && !S_ISREG(st.st_mode)) error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  if (error != 0) {
-    close(in);
-    return error;
-  }
+  if (fstat(in, &st) != 0) return FileResult::Failed(errno);
+  if (!S_ISREG(st.st_mode)) return FileResult::Failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   const std::string target = Map(to);
   // Only the read, write and execute bits travel: a set-user-ID bit must not
   // reappear on a copy that now belongs to whoever runs Tessaron.
   const mode_t permissions = st.st_mode & 0777;
   int out = -1;
-  if (!Tracked(target, {}, [&] {
-        out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
-        if (out < 0) error = errno;
-        return out >= 0;
-      })) {
-    close(in);
-    return error;
-  }
+  const FileResult created = Tracked(target, {}, [&] {
+    out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    return out >= 0 ? FileResult::Ok() : FileResult::Failed(errno);
+  });
+  if (!created) return created;
   FdSink sink(out);
-  FdSource source(in);
-  errno = 0;
+  FileResult result;
   std::vector<char> buffer(64 * 1024);
-  while (true) {
+  while (result) {
     const long got = source.Read(buffer.data(), buffer.size());
-    if (got < 0) error = errno ? errno : EIO;
+    if (got < 0) result = FileResult::Failed(errno);
     if (got <= 0) break;
-    if (!sink.Write(buffer.data(), static_cast<size_t>(got))) {
-      error = errno ? errno : EIO;
-      break;
-    }
+    result = sink.Write(buffer.data(), static_cast<size_t>(got));
   }
-  if (error == 0) {
+  if (result) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (futimens(out, times) != 0 || fchmod(out, permissions) != 0 || !sink.Sync()) {
-      error = errno ? errno : EIO;
+    if (futimens(out, times) != 0 || fchmod(out, permissions) != 0) {
+      result = FileResult::Failed(errno);
+    } else {
+      result = sink.Sync();
     }
   }
-  if (!sink.Close() && error == 0) error = errno ? errno : EIO;
-  if (error != 0) Tracked({}, target, [&] { return unlink(target.c_str()) == 0; });
-  return error;
+  const FileResult closed = sink.Close();
+  if (result && !closed) result = closed;
+  if (!result) {
+    // The cut copy goes; if even that fails, the copy's own failure is what the
+    // caller must hear.
+    (void)Tracked({}, target, [&] { return Call(unlink(target.c_str())); });
+  }
+  return result;
 }
 
 }  // namespace tessaron

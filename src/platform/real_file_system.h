@@ -24,13 +24,13 @@ class RealFileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
-  bool QueryFileStatus(std::string_view path, FileStatus* status) override;
+  FileResult QueryFileStatus(std::string_view path, FileStatus* status) override;
   bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override;
   std::string ExistingName(std::string_view path) override;
-  bool Remove(std::string_view path) override;
-  bool Rename(std::string_view from, std::string_view to) override;
-  bool RenameNew(std::string_view from, std::string_view to) override;
-  int CopyFile(std::string_view from, std::string_view to) override;
+  FileResult Remove(std::string_view path) override;
+  FileResult Rename(std::string_view from, std::string_view to) override;
+  FileResult RenameNew(std::string_view from, std::string_view to) override;
+  FileResult CopyFile(std::string_view from, std::string_view to) override;
 
   // How often a directory was read to find a name in other letter case: for
   // tests and measurements.
@@ -42,7 +42,7 @@ class RealFileSystem : public FileSystem {
   // native path `removed` (either may be empty), keeping the kept listings of
   // their directories current.
   template <typename Change>
-  bool Tracked(const std::string& added, const std::string& removed, Change change);
+  FileResult Tracked(const std::string& added, const std::string& removed, Change change);
 
   // Listings of the directories where names were looked up in other letter
   // case, kept while they are current (see folded_directory_cache.h).

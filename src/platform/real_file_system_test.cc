@@ -106,7 +106,7 @@ TEST(RealFileSystemTest, KeptListingsSeeWhatOtherProcessesChange) {
   EXPECT_EQ(files.ExistingName(dir.Path("SUB\\New.Txt")), dir.Path("SUB\\new.txt"));
   auto sink = files.OpenForWriting(dir.Path("sub/NEW.TXT"), WriteMode::kTruncate);
   ASSERT_TRUE(sink);
-  sink->Close();
+  ASSERT_TRUE(sink->Close());
   EXPECT_FALSE(dir.Exists("sub/NEW.TXT"));
 
   // ...and then renames it.
@@ -135,7 +135,7 @@ TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
   EXPECT_EQ(files.ExistingName(dir.Path("LISTS\\area0007.lst")), dir.Path("LISTS\\AREA0007.LST"));
   ASSERT_TRUE(files.Rename(dir.Path("LISTS/AREA0007.LST"), dir.Path("LISTS/Seven.Lst")));
   ASSERT_TRUE(files.Remove(dir.Path("LISTS/area0008.lst")));
-  ASSERT_EQ(files.CopyFile(dir.Path("LISTS/AREA0009.LST"), dir.Path("LISTS/Nine.Lst")), 0);
+  ASSERT_EQ(files.CopyFile(dir.Path("LISTS/AREA0009.LST"), dir.Path("LISTS/Nine.Lst")).error, 0);
   FileStatus status;
   EXPECT_FALSE(files.QueryFileStatus(dir.Path("LISTS/area0007.lst"), &status));
   EXPECT_FALSE(files.QueryFileStatus(dir.Path("LISTS/area0008.lst"), &status));
@@ -276,13 +276,51 @@ TEST(QueryFileStatusTest, TimesThatCannotBePackedAreZeroAndMissingPathsFail) {
   EXPECT_FALSE(files.QueryFileStatus("", &status));
 }
 
+// Failures say why: a missing path apart from one that exists but cannot be
+// used, with the system's words for the reason.
+TEST(FileResultTest, FailuresTellMissingFromOtherReasons) {
+  TempDir dir;
+  dir.Write("A.ZIP", "a");
+  dir.Write("B.ZIP", "b");
+  RealFileSystem files;
+  FileStatus status;
+  struct Case {
+    const char* what;
+    FileResult result;
+    bool missing;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a missing file", files.QueryFileStatus(dir.Path("NONE.ZIP"), &status), true,
+       "No such file or directory"},
+      {"a file taken for a folder", files.QueryFileStatus(dir.Path("A.ZIP/X"), &status), true,
+       "Not a directory"},
+      {"a name too long for the system",
+       files.QueryFileStatus(dir.Path(std::string(300, 'n')), &status), false,
+       "File name too long"},
+      {"a rename onto an existing file", files.RenameNew(dir.Path("A.ZIP"), dir.Path("B.ZIP")),
+       false, "File exists"},
+      {"removing a missing file", files.Remove(dir.Path("NONE.ZIP")), true,
+       "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(c.result);
+    EXPECT_EQ(c.result.missing(), c.missing);
+    EXPECT_STREQ(c.result.reason(), c.reason);
+  }
+  const FileResult fine = files.QueryFileStatus(dir.Path("A.ZIP"), &status);
+  EXPECT_TRUE(fine);
+  EXPECT_STREQ(fine.reason(), "");
+}
+
 TEST(CopyFileTest, CopiesContentsModificationTimeAndPermissionBits) {
   TempDir dir;
   dir.WriteWithTime("from/UTILS.ZIP", std::string(200000, 'u'), kMarch5);
   dir.MakeDir("to");
   ASSERT_EQ(chmod(dir.Path("from/UTILS.ZIP").c_str(), 04750), 0);
   RealFileSystem files;
-  ASSERT_EQ(files.CopyFile(dir.Path("FROM\\utils.zip"), dir.Path("TO\\UTILS.ZIP")), 0);
+  ASSERT_EQ(files.CopyFile(dir.Path("FROM\\utils.zip"), dir.Path("TO\\UTILS.ZIP")).error, 0);
   EXPECT_EQ(dir.Read("to/UTILS.ZIP"), dir.Read("from/UTILS.ZIP"));
   struct stat st;
   ASSERT_EQ(stat(dir.Path("to/UTILS.ZIP").c_str(), &st), 0);
@@ -298,10 +336,10 @@ TEST(CopyFileTest, NeverOverwrites) {
   dir.Write("b/UTILS.ZIP", "old");
   dir.Write("c/utils.zip", "old");
   RealFileSystem files;
-  EXPECT_EQ(files.CopyFile(dir.Path("a/UTILS.ZIP"), dir.Path("b/UTILS.ZIP")), EEXIST);
+  EXPECT_EQ(files.CopyFile(dir.Path("a/UTILS.ZIP"), dir.Path("b/UTILS.ZIP")).error, EEXIST);
   EXPECT_EQ(dir.Read("b/UTILS.ZIP"), "old");
   // A target that exists in another letter case is the same file.
-  EXPECT_EQ(files.CopyFile(dir.Path("a/UTILS.ZIP"), dir.Path("c/UTILS.ZIP")), EEXIST);
+  EXPECT_EQ(files.CopyFile(dir.Path("a/UTILS.ZIP"), dir.Path("c/UTILS.ZIP")).error, EEXIST);
   EXPECT_EQ(dir.Read("c/utils.zip"), "old");
   EXPECT_FALSE(dir.Exists("c/UTILS.ZIP"));
 }
@@ -310,8 +348,8 @@ TEST(CopyFileTest, MissingSourceFailsWithoutATarget) {
   TempDir dir;
   dir.MakeDir("sub");
   RealFileSystem files;
-  EXPECT_EQ(files.CopyFile(dir.Path("NONE.ZIP"), dir.Path("COPY.ZIP")), ENOENT);
-  EXPECT_EQ(files.CopyFile(dir.Path("sub"), dir.Path("COPY.ZIP")), EISDIR);
+  EXPECT_EQ(files.CopyFile(dir.Path("NONE.ZIP"), dir.Path("COPY.ZIP")).error, ENOENT);
+  EXPECT_EQ(files.CopyFile(dir.Path("sub"), dir.Path("COPY.ZIP")).error, EISDIR);
   EXPECT_FALSE(dir.Exists("COPY.ZIP"));
 }
 
@@ -326,7 +364,7 @@ TEST(CopyFileTest, CopyThatFailsHalfwayLeavesNoPartialTarget) {
     const struct rlimit limit = {1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
     RealFileSystem files;
-    _exit(files.CopyFile(dir.Path("BIG.ZIP"), dir.Path("COPY.ZIP")));
+    _exit(files.CopyFile(dir.Path("BIG.ZIP"), dir.Path("COPY.ZIP")).error);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -71,7 +71,8 @@ bool WriteWhole(FileSystem& files, const std::string& path, WriteMode mode,
   auto sink = files.OpenForWriting(path, mode);
   if (!sink) return false;
   const bool written = sink->Write(bytes.data(), bytes.size()) && sink->Sync();
-  return sink->Close() && written;
+  const bool closed = sink->Close();
+  return closed && written;
 }
 
 class StoredArea;
@@ -156,7 +157,7 @@ class StoredArea : public MessageArea {
   bool AddMessage(std::string_view bytes) {
     const std::string temporary = JoinPath(directory_, kTemporaryName);
     if (!WriteWhole(files_, temporary, WriteMode::kTruncate, bytes)) {
-      files_.Remove(temporary);
+      (void)files_.Remove(temporary);  // a leftover temporary is no message
       return false;
     }
     uint32_t number = HighestMessage() + 1;
@@ -169,7 +170,7 @@ class StoredArea : public MessageArea {
         return true;
       }
     }
-    files_.Remove(temporary);
+    (void)files_.Remove(temporary);  // a leftover temporary is no message
     return false;
   }
 

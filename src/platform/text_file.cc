@@ -114,28 +114,28 @@ bool TextReader::ReadLine(size_t limit, std::string* piece) {
 }
 
 TextWriter::TextWriter(std::unique_ptr<ByteSink> sink)
-    : sink_(std::move(sink)), ok_(sink_ != nullptr) {}
+    : sink_(std::move(sink)), result_(sink_ ? FileResult::Ok() : kNeverOpened) {}
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
-    : sink_(std::move(other.sink_)), buffer_(std::move(other.buffer_)), ok_(other.ok_) {
+    : sink_(std::move(other.sink_)), buffer_(std::move(other.buffer_)), result_(other.result_) {
   other.buffer_.clear();
-  other.ok_ = false;
+  other.result_ = kNeverOpened;
 }
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
-    if (sink_) Close();
+    if (sink_) (void)Close();  // the caller dropped this file without closing it
     sink_ = std::move(other.sink_);
     buffer_ = std::move(other.buffer_);
-    ok_ = other.ok_;
+    result_ = other.result_;
     other.buffer_.clear();
-    other.ok_ = false;
+    other.result_ = kNeverOpened;
   }
   return *this;
 }
 
 TextWriter::~TextWriter() {
-  if (sink_) Close();
+  if (sink_) (void)Close();  // a caller that must not lose data has closed and checked
 }
 
 void TextWriter::Write(std::string_view text) {
@@ -151,7 +151,7 @@ void TextWriter::Write(std::string_view text) {
     buffer_.append("\r\n");
     start = nl + 1;
   }
-  if (buffer_.size() >= kChunk) Flush();
+  if (buffer_.size() >= kChunk) (void)Flush();  // a failure sticks until Close
 }
 
 void TextWriter::Printf(const char* format, ...) {
@@ -163,27 +163,31 @@ void TextWriter::Printf(const char* format, ...) {
   Write(text);
 }
 
-bool TextWriter::Flush() {
-  if (!sink_) return false;
+void TextWriter::Keep(FileResult result) {
+  if (result_ && !result) result_ = result;
+}
+
+FileResult TextWriter::Flush() {
+  if (!sink_) return result_;
   if (!buffer_.empty()) {
-    if (!sink_->Write(buffer_.data(), buffer_.size())) ok_ = false;
+    Keep(sink_->Write(buffer_.data(), buffer_.size()));
     buffer_.clear();
   }
-  return ok_;
+  return result_;
 }
 
-bool TextWriter::Sync() {
-  if (!Flush()) return false;
-  if (!sink_->Sync()) ok_ = false;
-  return ok_;
+FileResult TextWriter::Sync() {
+  if (!Flush()) return result_;
+  Keep(sink_->Sync());
+  return result_;
 }
 
-bool TextWriter::Close() {
-  if (!sink_) return ok_;
-  Flush();
-  if (!sink_->Close()) ok_ = false;
+FileResult TextWriter::Close() {
+  if (!sink_) return result_;
+  (void)Flush();  // its failure is kept in result_
+  Keep(sink_->Close());
   sink_.reset();
-  return ok_;
+  return result_;
 }
 
 TextReader OpenTextFile(FileSystem& files, std::string_view path) {

@@ -70,21 +70,26 @@ class TextWriter {
   void Write(std::string_view text);
   void Printf(const char* format, ...) TESSARON_PRINTF_FORMAT(2, 3);
 
-  // Hands the buffered text to the file.
-  bool Flush();
+  // Hands the buffered text to the file. The first failure of any write
+  // sticks: every later answer, Close's included, reports it.
+  FileResult Flush();
   // Flushes and makes the data durable (fsync).
-  bool Sync();
-  // Flushes and closes. False when any write since the open, or the close,
-  // failed, or when the file was never opened: the file is then not to be
-  // trusted. Closing again gives the same answer.
-  bool Close();
+  FileResult Sync();
+  // Flushes and closes. A failure when any write since the open, or the close,
+  // failed, or when the file was never opened (EBADF): the file is then not to
+  // be trusted. Closing again gives the same answer.
+  FileResult Close();
 
-  bool ok() const { return ok_; }
+  bool ok() const { return result_; }
 
  private:
+  // A writer that never opened a file has written nothing.
+  static constexpr FileResult kNeverOpened{EBADF};
+  void Keep(FileResult result);
+
   std::unique_ptr<ByteSink> sink_;
   std::string buffer_;
-  bool ok_ = false;  // a writer that never opened a file has written nothing
+  FileResult result_ = kNeverOpened;
 };
 
 // Opens a text file for reading through the file system; the reader is not open

@@ -206,7 +206,7 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
   // overwritten, since the new pool is built from the backup.
   FileStatus status;
   const bool hadPool = files.QueryFileStatus(pool, &status);
-  files.Remove(backup);
+  (void)files.Remove(backup);  // may not exist; the rename below tells
   const bool renamed = files.Rename(pool, backup);
   if (hadPool && !renamed) {
     ReportFault(MergeFault::kRename, pool, backup);
@@ -232,16 +232,17 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
       merge.WriteRest();
       // The new pool counts only once all of it is on the disk.
       const bool synced = out.Sync();
-      merged = out.Close() && synced;
+      const bool closed = out.Close();
+      merged = synced && closed;
     }
   }
   if (merged) return true;
 
   // Back to the state before the merge: the partial pool goes, the previous
   // pool returns under its own name.
-  out.Close();
+  (void)out.Close();  // already failed
   ReportFault(fault, pool, backup);
-  files.Remove(pool);
+  (void)files.Remove(pool);  // the rename below replaces it in any case
   if (renamed && !files.Rename(backup, pool)) {
     Console(" (old pool left in %s)", backup.c_str());
     Log(1, "Failed to restore pool %s, old pool left in %s", pool.c_str(), backup.c_str());

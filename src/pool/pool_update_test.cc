@@ -178,7 +178,7 @@ TEST(PoolSpeedTest, MergesInLittleMoreThanTheCopyTime) {
     TextWriter out = CreateTextFile(files, dir.Path("COPY.TXT"));
     const std::string text(78, 'x');
     for (size_t written = 0; written < newSize; written += text.size() + 2) out.Write(text + "\n");
-    out.Close();
+    ASSERT_TRUE(out.Close());
   });
   EXPECT_LE(merge.count(), 2 * copy.count())
       << "merge " << std::chrono::duration<double>(merge).count() << " s, copy "

@@ -35,7 +35,7 @@ void OpenLog(unsigned level, std::string_view path, FileSystem& files, Clock& cl
 
 void CloseLog() {
   LogState& state = State();
-  if (state.file) state.file->Close();  // write errors on the log are ignored
+  if (state.file) (void)state.file->Close();  // write errors on the log are ignored
   state.file.reset();
 }
 
@@ -59,7 +59,7 @@ void Log(int level, const char* format, ...) {
   line += "\r\n";
   // One write per line: every line is with the system when the call returns,
   // so the log survives an abnormal end of the run. Errors are ignored.
-  state.file->Write(line.data(), line.size());
+  (void)state.file->Write(line.data(), line.size());
 }
 
 }  // namespace tessaron

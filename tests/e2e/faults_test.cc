@@ -121,9 +121,9 @@ TEST_F(FaultBoard, FullDiskDuringAListWriteCutsOnlyThatList) {
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(board.Read("BIG.TXT"), JoinCrLf(big).substr(0, kDiskRoom));
-  EXPECT_TRUE(HasLogLine(board, "Failed to write BIG.TXT"));
+  EXPECT_TRUE(HasLogLine(board, "Failed to write BIG.TXT: File too large"));
   EXPECT_EQ(board.Read("SMALL.TXT"), CrLf({"OLD.ZIP TOOLS", "ARC.ZIP UPLOADS"}));
-  EXPECT_FALSE(HasLogLine(board, "Failed to write SMALL.TXT"));
+  EXPECT_EQ(board.Read("TESSARON.LOG").find("Failed to write SMALL.TXT"), std::string::npos);
   EXPECT_EQ(ReplyBody(), "\r    H\rSend H for help\r");
   EXPECT_EQ(MessageAttributes(board.Read("netmail/1.msg")), 0x0005u);  // received
 }

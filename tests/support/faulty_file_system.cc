@@ -8,19 +8,20 @@ class FaultySink : public ByteSink {
  public:
   FaultySink(std::unique_ptr<ByteSink> inner, size_t room, bool failClose)
       : inner_(std::move(inner)), room_(room), failClose_(failClose) {}
-  bool Write(const char* data, size_t size) override {
+  FileResult Write(const char* data, size_t size) override {
     if (size > room_) {
-      inner_->Write(data, room_);  // the part that still fits reaches the disk
+      // The part that still fits reaches the disk; the write as a whole fails.
+      (void)inner_->Write(data, room_);
       room_ = 0;
-      return false;
+      return FileResult::Failed(ENOSPC);
     }
     room_ -= size;
     return inner_->Write(data, size);
   }
-  bool Sync() override { return inner_->Sync(); }
-  bool Close() override {
-    const bool closed = inner_->Close();
-    return closed && !failClose_;
+  FileResult Sync() override { return inner_->Sync(); }
+  FileResult Close() override {
+    const FileResult closed = inner_->Close();
+    return closed && failClose_ ? FileResult::Failed(EIO) : closed;
   }
 
  private:
@@ -57,13 +58,13 @@ std::unique_ptr<ByteSink> FaultyFileSystem::OpenForWriting(std::string_view path
   return std::make_unique<FaultySink>(std::move(sink), room, failClose);
 }
 
-bool FaultyFileSystem::Remove(std::string_view path) {
-  if (Matches(removes_, path)) return false;
+FileResult FaultyFileSystem::Remove(std::string_view path) {
+  if (Matches(removes_, path)) return FileResult::Failed(EIO);
   return inner_.Remove(path);
 }
 
-bool FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
-  if (Matches(renames_, from) || Matches(renames_, to)) return false;
+FileResult FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
+  if (Matches(renames_, from) || Matches(renames_, to)) return FileResult::Failed(EIO);
   return inner_.Rename(from, to);
 }
 

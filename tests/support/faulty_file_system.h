@@ -1,5 +1,6 @@
 // A file system that passes everything to another one but fails chosen
-// operations, to show what happens on a full disk or a failing rename.
+// operations, to show what happens on a full disk or a failing rename. A failed
+// write reports ENOSPC, any other injected failure EIO.
 // A fault applies to every path that contains its fragment (after the
 // caller's spelling, before any mapping).
 #ifndef TESSARON_TESTS_SUPPORT_FAULTY_FILE_SYSTEM_H_
@@ -29,16 +30,16 @@ class FaultyFileSystem : public FileSystem {
 
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
-  bool QueryFileStatus(std::string_view path, FileStatus* status) override {
+  FileResult QueryFileStatus(std::string_view path, FileStatus* status) override {
     return inner_.QueryFileStatus(path, status);
   }
   bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override {
     return inner_.ScanDirectory(directory, entries);
   }
   std::string ExistingName(std::string_view path) override { return inner_.ExistingName(path); }
-  bool Remove(std::string_view path) override;
-  bool Rename(std::string_view from, std::string_view to) override;
-  int CopyFile(std::string_view from, std::string_view to) override {
+  FileResult Remove(std::string_view path) override;
+  FileResult Rename(std::string_view from, std::string_view to) override;
+  FileResult CopyFile(std::string_view from, std::string_view to) override {
     return inner_.CopyFile(from, to);
   }
 
