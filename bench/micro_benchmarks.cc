@@ -239,6 +239,109 @@ void BM_DecodeStoredMessage(benchmark::State& state) {
 BENCHMARK(BM_DecodeStoredMessage);
 #endif
 
+#if __has_include("pool/pool_update.h")
+}  // namespace
+#include "platform/text_file.h"
+#include "pool/pool_update.h"
+namespace {
+
+// A scratch folder with the pool merge's inputs: a pool of 200,000 lines
+// (100,000 entries with notes) and a foreign list of 16,000 entries, half of
+// them new names between the old ones. This was a clock assertion in the unit
+// suite: the merge should cost at most about twice BM_MergePool_CopyFloor.
+class MergeInputs {
+ public:
+  MergeInputs() {
+    char pattern[] = "/tmp/tessaron-merge-XXXXXX";
+    if (mkdtemp(pattern)) folder_ = pattern;
+    for (unsigned i = 0; i < 100000; ++i) {
+      char line[96];
+      std::snprintf(line, sizeof line, "F%06u.ZIP Description of file number %u, a fine tool\r\n",
+                    i * 2, i);
+      pool_ += line;
+      pool_ += "\t01.12.25 2:240/5\r\n";
+    }
+    std::string list;
+    for (unsigned i = 0; i < 16000; ++i) {
+      char line[96];
+      std::snprintf(line, sizeof line,
+                    "F%06u.ZIP  123K  01-02-26  Better description of file %u\r\n",
+                    i * 12 + (i % 2), i);
+      list += line;
+    }
+    Write("LIST.TXT", list);
+    ResetPool();
+    section_.name = std::make_shared<std::string>(Path("LIST.TXT"));
+    section_.lineTemplates = {"^n ^s ^d ^w"};
+    section_.DescPool = std::make_shared<std::string>(Path("POOL.TXT"));
+    section_.DescNode = std::make_shared<std::string>("2:240/5");
+  }
+  ~MergeInputs() {
+    for (const char* name : {"LIST.TXT", "POOL.TXT", "POOL.BAK", "COPY.TXT"}) {
+      unlink(Path(name).c_str());
+    }
+    rmdir(folder_.c_str());
+  }
+  std::string Path(const char* name) const { return folder_ + "/" + name; }
+  void ResetPool() const { Write("POOL.TXT", pool_); }
+  const tessaron::SectionRecord& section() const { return section_; }
+
+ private:
+  void Write(const char* name, const std::string& text) const {
+    FILE* file = std::fopen(Path(name).c_str(), "wb");
+    if (!file) return;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  std::string folder_;
+  std::string pool_;
+  tessaron::SectionRecord section_;
+};
+
+// One merge of the foreign list into the pool, on a fresh copy of the old pool.
+void BM_MergePool(benchmark::State& state) {
+  MergeInputs inputs;
+  tessaron::RealFileSystem files;
+  for (auto _ : state) {
+    state.PauseTiming();
+    inputs.ResetPool();
+    sync();
+    state.ResumeTiming();
+    tessaron::ScanForeignList(inputs.section(), files);
+  }
+}
+BENCHMARK(BM_MergePool)->Unit(benchmark::kMillisecond);
+
+// Its floor: reading both inputs and writing (and flushing) a file of the new
+// pool's size through the same text reader and writer.
+void BM_MergePool_CopyFloor(benchmark::State& state) {
+  MergeInputs inputs;
+  tessaron::RealFileSystem files;
+  tessaron::ScanForeignList(inputs.section(), files);
+  size_t newSize = 0;
+  {
+    tessaron::TextReader merged = tessaron::OpenTextFile(files, inputs.Path("POOL.TXT"));
+    std::string line;
+    while (merged.ReadLine(2046, &line)) newSize += line.size() + 1;
+  }
+  inputs.ResetPool();
+  for (auto _ : state) {
+    std::string line;
+    for (const char* name : {"LIST.TXT", "POOL.TXT"}) {
+      tessaron::TextReader in = tessaron::OpenTextFile(files, inputs.Path(name));
+      while (in.ReadLine(2046, &line)) {
+      }
+    }
+    tessaron::TextWriter out = tessaron::CreateTextFile(files, inputs.Path("COPY.TXT"));
+    const std::string text(78, 'x');
+    for (size_t written = 0; written < newSize; written += text.size() + 2) out.Write(text + "\n");
+    benchmark::DoNotOptimize(out.Sync());
+    benchmark::DoNotOptimize(out.Close());
+  }
+}
+BENCHMARK(BM_MergePool_CopyFloor)->Unit(benchmark::kMillisecond);
+#endif
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessaron::fuzzing::FuzzScope scope;
   std::string_view input(reinterpret_cast<const char*>(data), size);
   tessaron::SectionRecord section;
-  section.type = 'A';
+  section.type = tessaron::SectionType::kAreaScan;
   section.name = std::make_shared<std::string>("AREAS.LST");
   section.lineTemplates.emplace_back(tessaron::fuzzing::NextPart(&input));
   scope.files.files["AREAS.LST"] = std::string(input);

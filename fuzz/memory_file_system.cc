@@ -45,20 +45,56 @@ class StringSink : public ByteSink {
 };
 
 std::string_view DirectoryOf(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
+  const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+std::string WithoutTrailingSlashes(std::string dir) {
+  while (!dir.empty() && dir.back() == '/') dir.pop_back();
+  return dir;
 }
 
 }  // namespace
 
+std::string MemoryFileSystem::MatchComponent(const std::string& prefix,
+                                             std::string_view component) const {
+  std::string best;
+  for (auto it = files.lower_bound(prefix);
+       it != files.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    std::string_view rest = std::string_view(it->first).substr(prefix.size());
+    const std::string_view name = rest.substr(0, rest.find('/'));
+    if (name == component) return std::string(component);
+    if (EqualText(name, component) && (best.empty() || name < best)) best = name;
+  }
+  return best.empty() ? std::string(component) : best;
+}
+
+std::string MemoryFileSystem::Map(std::string_view path) const {
+  std::string text(path);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  if (files.count(text) != 0) return text;
+  std::string mapped;
+  size_t from = 0;
+  while (true) {
+    const size_t slash = text.find('/', from);
+    const std::string_view component = std::string_view(text).substr(
+        from, slash == std::string::npos ? std::string::npos : slash - from);
+    if (!component.empty()) mapped += MatchComponent(mapped, component);
+    if (slash == std::string::npos) break;
+    mapped += '/';
+    from = slash + 1;
+  }
+  return mapped;
+}
+
 std::unique_ptr<ByteSource> MemoryFileSystem::OpenForReading(std::string_view path, bool) {
-  const auto found = files.find(std::string(path));
+  const auto found = files.find(Map(path));
   if (found == files.end()) return nullptr;
   return std::make_unique<StringSource>(found->second);
 }
 
 std::unique_ptr<ByteSink> MemoryFileSystem::OpenForWriting(std::string_view path, WriteMode mode) {
-  const std::string key(path);
+  const std::string key = Map(path);
   const bool exists = files.count(key) != 0;
   if (mode == WriteMode::kExclusive && exists) return nullptr;
   if (mode == WriteMode::kUpdate && !exists) return nullptr;
@@ -69,15 +105,15 @@ std::unique_ptr<ByteSink> MemoryFileSystem::OpenForWriting(std::string_view path
 }
 
 FileResult MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* result) {
-  const auto found = files.find(std::string(path));
+  const std::string key = Map(path);
+  const auto found = files.find(key);
   if (found != files.end()) {
     *result = status;
     result->size = found->second.size();
     return FileResult::Ok();
   }
   // A directory exists while it holds a file.
-  std::string_view dir = path;
-  while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.remove_suffix(1);
+  const std::string dir = WithoutTrailingSlashes(key);
   for (const auto& entry : files) {
     if (DirectoryOf(entry.first) == dir) {
       *result = status;
@@ -90,41 +126,55 @@ FileResult MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* 
 
 bool MemoryFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) {
   entries->clear();
-  std::string_view dir = directory;
-  while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.remove_suffix(1);
+  const std::string dir = WithoutTrailingSlashes(Map(directory));
   for (const auto& [path, data] : files) {
     if (DirectoryOf(path) != dir) continue;
     DirEntry entry;
     static_cast<FileStatus&>(entry) = status;
     entry.size = data.size();
     entry.name = path.substr(dir.empty() ? 0 : dir.size() + 1);
+    if (entry.name.empty() || entry.name[0] == '.') continue;  // hidden, like the real one
     entry.nameLength = static_cast<uint8_t>(std::min<size_t>(entry.name.size(), 255));
     entries->push_back(std::move(entry));
   }
-  std::sort(entries->begin(), entries->end(),
-            [](const DirEntry& a, const DirEntry& b) { return CompareText(a.name, b.name) < 0; });
+  std::sort(entries->begin(), entries->end(), [](const DirEntry& a, const DirEntry& b) {
+    const int order = CompareText(a.name, b.name);
+    return order != 0 ? order < 0 : a.name < b.name;
+  });
   return !entries->empty();
 }
 
 FileResult MemoryFileSystem::Remove(std::string_view path) {
-  return files.erase(std::string(path)) != 0 ? FileResult::Ok() : FileResult::Failed(ENOENT);
+  return files.erase(Map(path)) != 0 ? FileResult::Ok() : FileResult::Failed(ENOENT);
 }
 
 FileResult MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
-  const auto found = files.find(std::string(from));
+  const auto found = files.find(Map(from));
   if (found == files.end()) return FileResult::Failed(ENOENT);
+  const std::string target = Map(to);
   std::string data = std::move(found->second);
   files.erase(found);
-  files[std::string(to)] = std::move(data);
+  files[target] = std::move(data);
   return FileResult::Ok();
 }
 
 FileResult MemoryFileSystem::CopyFile(std::string_view from, std::string_view to) {
-  const auto found = files.find(std::string(from));
+  const auto found = files.find(Map(from));
   if (found == files.end()) return FileResult::Failed(ENOENT);
-  if (files.count(std::string(to))) return FileResult::Failed(EEXIST);
-  files[std::string(to)] = found->second;
+  const std::string target = Map(to);
+  if (files.count(target)) return FileResult::Failed(EEXIST);
+  files[target] = found->second;
   return FileResult::Ok();
+}
+
+std::string MemoryFileSystem::ExistingName(std::string_view path) {
+  const std::string key = Map(path);
+  if (files.count(key) == 0) return std::string(path);
+  const size_t textCut = path.find_last_of("\\/");
+  const size_t keyCut = key.rfind('/');
+  std::string result(path.substr(0, textCut == std::string_view::npos ? 0 : textCut + 1));
+  result += key.substr(keyCut == std::string::npos ? 0 : keyCut + 1);
+  return result;
 }
 
 }  // namespace tessaron::fuzzing

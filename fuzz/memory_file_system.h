@@ -1,6 +1,13 @@
 // A file system held in memory, so that fuzz targets can hand arbitrary bytes
-// to the real readers and writers without touching the disk. Paths are used as
-// given (no mapping); directories are the text before the last "/" or "\".
+// to the real readers and writers without touching the disk.
+//
+// It keeps the real file system's contract (checked by the same table of
+// cases, tests/contract/file_system_contract_test.cc): backslashes separate
+// components like "/", each component is found in any letter case (an exact
+// spelling wins, then the first in byte order), a file written under another
+// spelling of an existing name rewrites that file, and a scan lists names in
+// the shared compare's order with byte order breaking ties. Files are kept
+// under "/" separated names; a directory exists while it holds a file.
 #ifndef TESSARON_FUZZ_MEMORY_FILE_SYSTEM_H_
 #define TESSARON_FUZZ_MEMORY_FILE_SYSTEM_H_
 
@@ -23,6 +30,13 @@ class MemoryFileSystem : public FileSystem {
   FileResult Remove(std::string_view path) override;
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult CopyFile(std::string_view from, std::string_view to) override;
+  std::string ExistingName(std::string_view path) override;
+
+ private:
+  // The key `path` names: the mapping described above.
+  std::string Map(std::string_view path) const;
+  // The spelling of `component` among the names directly under `prefix`.
+  std::string MatchComponent(const std::string& prefix, std::string_view component) const;
 };
 
 }  // namespace tessaron::fuzzing

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scope.files.files["POOL.TXT"] = std::string(tessaron::fuzzing::NextPart(&input));
   scope.files.files["OTHER.LST"] = std::string(input);
   tessaron::SectionRecord section;
-  section.type = 'D';
+  section.type = tessaron::SectionType::kDescScan;
   section.name = std::make_shared<std::string>("OTHER.LST");
   section.DescPool = std::make_shared<std::string>("POOL.TXT");
   section.DescNode = std::make_shared<std::string>("Other BBS");

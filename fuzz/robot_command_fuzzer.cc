@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files["NETMAIL/1.msg"] = tessaron::EncodeStoredMessage(header, text, "");
 
   tessaron::SectionRecord section;
-  section.type = 'M';
+  section.type = tessaron::SectionType::kMailScan;
   section.name = std::make_shared<std::string>("NETMAIL");
   section.DescPool = std::make_shared<std::string>("POOL.TXT");
   section.MailPasswd = {"2:240/5.1 Secret"};

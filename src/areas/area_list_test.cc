@@ -79,7 +79,7 @@ TEST(ParseAreaLineTest, LogsEveryItem) {
 class ScanAreaListTest : public ::testing::Test {
  protected:
   ScanAreaListTest() {
-    section_.type = 'A';
+    section_.type = SectionType::kAreaScan;
     section_.name = std::make_shared<std::string>(dir_.Path("areas.lst"));
     section_.lineTemplates = {"^P ^I"};
   }

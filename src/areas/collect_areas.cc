@@ -10,7 +10,7 @@ size_t CollectAreas(const SectionTable& sections, AreaTable& table, FileSystem& 
   size_t count = ReadAreaFile(sections.front(), table, files);
   for (size_t i = 1; i < sections.size(); ++i) {
     const SectionRecord& section = sections[i];
-    if (section.type == 'A' && section.name) count = ScanAreaList(section, table, files);
+    if (section.type == SectionType::kAreaScan && section.name) count = ScanAreaList(section, table, files);
   }
   Log(1, "%llu fileareas found", static_cast<unsigned long long>(count));
   return count;

@@ -45,6 +45,7 @@ void ParseAddress(std::string_view text, int* zone, int* net, int* node, int* po
 
 std::string ReplaceExtension(std::string_view fileName, std::string_view extension) {
   std::string result(fileName);
+  // Deviation: only the last path component's dot is replaced, never one in a directory name.
   // Only a dot of the file name itself counts: a dot in a directory name (as in
   // /srv/bbs.d/POOL) must not turn the backup into a file outside the directory.
   const size_t separator = result.find_last_of("\\/");

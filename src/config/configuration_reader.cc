@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "base/compare.h"
 #include "config/symbolic_values.h"
 #include "runtime/console.h"
 
@@ -145,7 +144,7 @@ size_t ReadConfiguration(std::string_view file, SectionTable* table, size_t capa
         table->push_back(current);
         current = table->front();  // every section starts from the global settings
         current.name = std::make_shared<std::string>(argument);
-        current.type = static_cast<char>(UpperCase(static_cast<unsigned char>(entry->keyword[0])));
+        current.type = entry->section;
         break;
     }
   }

@@ -59,9 +59,9 @@ TEST_F(ConfigurationReaderTest, NamedSectionsInheritAndShareTheGlobalSettings) {
   const SectionRecord& global = r.sections[0];
   const SectionRecord& a = r.sections[1];
   const SectionRecord& b = r.sections[2];
-  EXPECT_EQ(global.type, 0);
+  EXPECT_EQ(global.type, SectionType::kGlobal);
   EXPECT_FALSE(global.name);
-  EXPECT_EQ(a.type, 'L');
+  EXPECT_EQ(a.type, SectionType::kList);
   EXPECT_EQ(TextOf(a.name), "A.LST");
   EXPECT_EQ(TextOf(b.name), "B.LST");
   EXPECT_EQ(a.MaxLevel, 5);
@@ -200,7 +200,8 @@ TEST_F(ConfigurationReaderTest, SectionKeywordsInAnyCase) {
       CrLf({"list A.LST", "LIST B.LST", "AreaScan", "descscan FILES.TXT", "MAILSCAN NETMAIL"}));
   ASSERT_EQ(r.count, 6u);
   std::string types;
-  for (const SectionRecord& section : r.sections) types += section.type ? section.type : '0';
+  for (const SectionRecord& section : r.sections)
+    types += section.type == SectionType::kGlobal ? '0' : static_cast<char>(section.type);
   EXPECT_EQ(types, "0LLADM");
   // A section keyword without an argument names its section with an empty text.
   ASSERT_TRUE(r.sections[3].name);

@@ -17,8 +17,8 @@ constexpr KeywordEntry List(std::string_view name, TextList SectionRecord::*fiel
 constexpr KeywordEntry Number(std::string_view name, int16_t SectionRecord::*field) {
   return {name, KeywordKind::kNumber, nullptr, nullptr, field};
 }
-constexpr KeywordEntry Section(std::string_view name) {
-  return {name, KeywordKind::kSection, nullptr, nullptr, nullptr};
+constexpr KeywordEntry Section(std::string_view name, SectionType type) {
+  return {name, KeywordKind::kSection, nullptr, nullptr, nullptr, type};
 }
 
 }  // namespace
@@ -31,12 +31,12 @@ const KeywordEntry KeywordTable[kKeywordCount] = {
     List("AreaHeader", &SectionRecord::AreaHeader),
     List("AreaLine", &SectionRecord::lineTemplates),
     List("AreaMask", &SectionRecord::AreaMask),
-    Section("AreaScan"),
+    Section("AreaScan", SectionType::kAreaScan),
     List("BadDesc", &SectionRecord::BadDesc),
     List("DescLine", &SectionRecord::lineTemplates),
     String("DescNode", &SectionRecord::DescNode),
     String("DescPool", &SectionRecord::DescPool),
-    Section("DescScan"),
+    Section("DescScan", SectionType::kDescScan),
     List("DiskRedir", &SectionRecord::DiskRedir),
     List("FileLine", &SectionRecord::lineTemplates),
     List("FileMask", &SectionRecord::FileMask),
@@ -44,7 +44,7 @@ const KeywordEntry KeywordTable[kKeywordCount] = {
     String("FormatTime", &SectionRecord::FormatTime),
     List("IgnoreFile", &SectionRecord::IgnoreFile),
     String("LazySysop", &SectionRecord::LazySysop),
-    Section("List"),
+    Section("List", SectionType::kList),
     List("ListFooter", &SectionRecord::ListFooter),
     List("ListHeader", &SectionRecord::ListHeader),
     String("LogFile", &SectionRecord::LogFile),
@@ -53,7 +53,7 @@ const KeywordEntry KeywordTable[kKeywordCount] = {
     List("MailNode", &SectionRecord::MailNode),
     String("MailOrigin", &SectionRecord::MailOrigin),
     List("MailPasswd", &SectionRecord::MailPasswd),
-    Section("MailScan"),
+    Section("MailScan", SectionType::kMailScan),
     Number("MaxDays", &SectionRecord::MaxDays),
     Number("MaxFiles", &SectionRecord::MaxFiles),
     Number("MaxLevel", &SectionRecord::MaxLevel),

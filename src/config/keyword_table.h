@@ -18,6 +18,7 @@ struct KeywordEntry {
   SharedText SectionRecord::*text = nullptr;  // kString
   TextList SectionRecord::*list = nullptr;    // kList
   int16_t SectionRecord::*number = nullptr;   // kNumber
+  SectionType section = SectionType::kGlobal;  // kSection: the section it starts
 };
 
 constexpr size_t kKeywordCount = 36;

@@ -33,8 +33,18 @@ inline std::string_view TextOf(const SharedText& text) {
 // True when a string setting is present and not empty.
 inline bool HasText(const SharedText& text) { return text && !text->empty(); }
 
+// What a section is for, from its section keyword. The values are the
+// keywords' first letters, which is how the sections show in test output.
+enum class SectionType : char {
+  kGlobal = 0,
+  kAreaScan = 'A',
+  kDescScan = 'D',
+  kList = 'L',
+  kMailScan = 'M',
+};
+
 struct SectionRecord {
-  char type = 0;  // 0 global, 'A' AreaScan, 'D' DescScan, 'L' List, 'M' MailScan
+  SectionType type = SectionType::kGlobal;
   SharedText AreaDat;
   TextList DiskRedir;
   TextList AreaFooter;

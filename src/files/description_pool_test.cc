@@ -4,34 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/compare.h"
-#include "platform/real_file_system.h"
 #include "platform/text_file.h"
 #include "support/log_lines.h"
+#include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
+using testing_support::Call;
 using testing_support::LogLines;
 using testing_support::CrLf;
+using testing_support::RecordingFileSystem;
 using testing_support::TempDir;
-
-// Counts how often files are opened for reading.
-class CountingFileSystem : public RealFileSystem {
- public:
-  std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override {
-    ++opens;
-    return RealFileSystem::OpenForReading(path, denyWriters);
-  }
-  int opens = 0;
-};
 
 // The lookup done the plain way: the pool read from its start for every name.
 std::optional<std::string> ReadPoolFromStart(FileSystem& files, const std::string& path,
@@ -65,7 +56,7 @@ class DescriptionPoolTest : public testing::Test {
     return dir_.Path("POOL.DAT");
   }
   TempDir dir_;
-  CountingFileSystem files_;
+  RecordingFileSystem files_;
   DescriptionPool pool_{files_};
 };
 
@@ -100,12 +91,12 @@ TEST_F(DescriptionPoolTest, AnswersLikeReadingFromTheStart) {
 
 TEST_F(DescriptionPoolTest, ReadsThePoolOnceForManyLookups) {
   const std::string path = WritePool({"A.ZIP\tOne", "B.ZIP\tTwo"});
-  files_.opens = 0;
+  files_.Clear();
   for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(Lookup(pool_, path, "B.ZIP"), "\tTwo");
     EXPECT_EQ(Lookup(pool_, path, "C.ZIP"), std::nullopt);
   }
-  EXPECT_EQ(files_.opens, 1);
+  EXPECT_EQ(files_.Count(Call::kRead), 1u);
   EXPECT_EQ(pool_.loads(), 1u);
   EXPECT_TRUE(pool_.entriesInOrder());
 }
@@ -201,19 +192,17 @@ TEST_F(DescriptionPoolTest, RandomPoolsMatchTheSequentialReading) {
   }
 }
 
-// A plain build checks the target: a 200,000-line pool (entry and note lines)
-// and 16,000 lookups well within a second. Sanitizers slow everything down many
-// times over, so there a smaller pool only guards against a lookup that rereads.
+// A pool of the size a large board builds (a smaller one under the
+// sanitizers, which slow everything down many times over), and a full file
+// table of lookups: the pool is read once, whole, for all of them. The time
+// a lookup takes is measured in bench/ (BM_LookupPool, BM_LookupPool_FirstRead).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr unsigned kPoolEntries = 20000;
-constexpr auto kLookupBudget = std::chrono::seconds(5);
 #else
 constexpr unsigned kPoolEntries = 100000;
-constexpr auto kLookupBudget = std::chrono::seconds(1);
 #endif
 
-// A pool of the size a large board builds, and a full file table of lookups.
-TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolStayFast) {
+TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolReadItOnce) {
   std::mt19937 random(7);
   std::vector<std::string> names;  // in order by construction: digits sort as numbers
   std::vector<std::string> lines;
@@ -231,14 +220,15 @@ TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolStayFast) {
   for (const char* file : {"SORTED.DAT", "SHUFFLED.DAT"}) {
     const std::string path = dir_.Path(file);
     DescriptionPool pool(files_);
-    const auto start = std::chrono::steady_clock::now();
+    files_.Clear();
     size_t found = 0;
     for (int i = 0; i < 16000; ++i) {
       std::string description;
       found += LookupPool(pool, path, names[(i * 7919u) % names.size()], &description);
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(pool.loads(), 1u);
+    EXPECT_EQ(files_.Count(Call::kRead), 1u) << file;
+    EXPECT_EQ(files_.BytesRead(), dir_.Read(file).size()) << file;
     // Every name is in the pool; out of order, the first entry line that does
     // not sort before a name is mostly another name's, as in a reading from the start.
     if (std::string_view(file) == "SORTED.DAT") {
@@ -246,7 +236,6 @@ TEST_F(DescriptionPoolTest, ManyLookupsInALargePoolStayFast) {
     } else {
       EXPECT_GT(found, 0u);
     }
-    EXPECT_LT(elapsed, kLookupBudget) << file;
   }
 }
 

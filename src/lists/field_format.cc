@@ -35,14 +35,14 @@ std::string RightAligned(uint64_t value, size_t width) {
   return field;  // never cut
 }
 
-size_t FormatNumber(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                    uint64_t value, std::string& line) {
+size_t FormatNumber(const FieldSpot& spot, uint64_t value, std::string& line) {
+  const auto [tmpl, start, k, mode] = spot;
   if (mode == FieldMode::kNatural) {
     line += RightAligned(value, 0);
     return k;
   }
-  const size_t n = BlankRun(tmpl, lead + k);
-  const size_t after = lead + k + n;
+  const size_t n = BlankRun(tmpl, start + k);
+  const size_t after = start + k + n;
   if (after < tmpl.size() && tmpl[after] == '_') {
     line += RightAligned(value, k + n + 1);
     return k + n + 1;
@@ -76,14 +76,14 @@ bool IsBreakAfter(unsigned char c) { return !IsLetterOrDigit(c) && c < 128; }
 
 }  // namespace
 
-size_t FormatTextField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                       std::string_view value, std::string& line) {
+size_t FormatTextField(const FieldSpot& spot, std::string_view value, std::string& line) {
+  const auto [tmpl, start, k, mode] = spot;
   if (mode == FieldMode::kNatural) {
     line += value;
     return k;
   }
-  const size_t n = BlankRun(tmpl, lead + k);
-  if (lead + k + n >= tmpl.size()) {  // the field ends the template: nothing to align
+  const size_t n = BlankRun(tmpl, start + k);
+  if (start + k + n >= tmpl.size()) {  // the field ends the template: nothing to align
     line += value;
     return k + n;
   }
@@ -93,14 +93,12 @@ size_t FormatTextField(std::string_view tmpl, size_t lead, size_t k, FieldMode m
   return width;
 }
 
-size_t FormatNumberField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                         uint64_t value, std::string& line) {
-  return FormatNumber(tmpl, lead, k, mode, value, line);
+size_t FormatNumberField(const FieldSpot& spot, uint64_t value, std::string& line) {
+  return FormatNumber(spot, value, line);
 }
 
-size_t FormatLongField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                       uint64_t value, std::string& line) {
-  return FormatNumber(tmpl, lead, k, mode, value, line);
+size_t FormatLongField(const FieldSpot& spot, uint64_t value, std::string& line) {
+  return FormatNumber(spot, value, line);
 }
 
 std::string ComposeDescription(const FileEntry& file, const SectionRecord& section) {
@@ -115,6 +113,7 @@ std::string ComposeDescription(const FileEntry& file, const SectionRecord& secti
   }
   if (section.AddCounter > 0 || (section.AddCounter == 0 && file.downloadCount != 0)) {
     // "[%0*u] ": the counter padded with zeros to AddCounter digits.
+    // Deviation: padded to any AddCounter width, not held to a fixed buffer.
     std::string digits = std::to_string(file.downloadCount);
     const size_t wanted = section.AddCounter > 0 ? static_cast<size_t>(section.AddCounter) : 0;
     if (digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
@@ -147,8 +146,9 @@ void EscapeIpf(std::string& text) {
   text.swap(escaped);
 }
 
-size_t WrapDescription(std::string_view tmpl, size_t lead, size_t k, std::string_view text,
+size_t WrapDescription(const FieldSpot& spot, std::string_view text,
                        const std::string* firstFileLine, std::string& line, bool ipf) {
+  const auto [tmpl, start, k, mode] = spot;
   // Continuation prefix: the blanked left part of the first FileLine, so that
   // column separators left of the wrapped field repeat on every line. Natural
   // fields ("^" and its letter) are blanked like fixed ones: their values vary
@@ -162,9 +162,9 @@ size_t WrapDescription(std::string_view tmpl, size_t lead, size_t k, std::string
   const size_t indent = WrapIndent(first);
   const std::string_view prefix = std::string_view(blanked).substr(0, indent);
 
-  const size_t blanks = BlankRun(tmpl, lead + 2);
+  const size_t blanks = BlankRun(tmpl, start + 2);
   size_t width = 2 + blanks;
-  if (lead + 2 + blanks < tmpl.size() && tmpl[lead + 2 + blanks] == '_') ++width;
+  if (start + 2 + blanks < tmpl.size() && tmpl[start + 2 + blanks] == '_') ++width;
   if (width < kShortField) {
     if (indent < kRightMargin && kRightMargin - indent > width) width = kRightMargin - indent;
     if (indent >= kRightMargin) width = std::max(width, kMinimumWrapWidth);
@@ -185,7 +185,7 @@ size_t WrapDescription(std::string_view tmpl, size_t lead, size_t k, std::string
   const auto isGlued = [&glued](size_t i) { return i < glued.size() && glued[i]; };
 
   if (text.empty()) return k;
-  const size_t fieldLength = tmpl.size() - lead;
+  const size_t fieldLength = tmpl.size() - start;
   constexpr size_t kNone = std::string::npos;
   size_t lineStart = line.size();  // where the current line's text begins in `line`
   size_t textStart = 0;            // where it begins in `text`
@@ -214,12 +214,11 @@ size_t WrapDescription(std::string_view tmpl, size_t lead, size_t k, std::string
       i = resume;
     } else if (remains && isGlued(i)) {
       // A hard cut would split an escape: cut before it unless it starts the line.
-      size_t start = i;
-      while (start > textStart && isGlued(start)) --start;
-      if (start > textStart) {
-        std::fill(line.begin() + static_cast<long>(lineStart + (start - textStart)), line.end(),
-                  ' ');
-        i = start;
+      size_t cut = i;
+      while (cut > textStart && isGlued(cut)) --cut;
+      if (cut > textStart) {
+        std::fill(line.begin() + static_cast<long>(lineStart + (cut - textStart)), line.end(), ' ');
+        i = cut;
       }
     }
     if (fieldLength > width && indent + width < blanked.size()) line.append(blanked, indent + width);

@@ -26,20 +26,26 @@ enum class FieldMode {
   kNatural,  // lead "^": the value as it is
 };
 
+// Where one code sits in its template: what every formatter reads the field
+// width from.
+struct FieldSpot {
+  std::string_view tmpl;  // the whole template line
+  size_t start = 0;       // position of the code's lead character in `tmpl`
+  size_t k = 0;           // code length: lead, digits and periods, letter
+  FieldMode mode = FieldMode::kFixed;
+};
+
 // A text value, left-aligned, padded or cut to the field (not cut when the
 // template ends with the field).
-size_t FormatTextField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                       std::string_view value, std::string& line);
+size_t FormatTextField(const FieldSpot& spot, std::string_view value, std::string& line);
 
 // An unsigned number, right-aligned and never cut. Without an underscore
 // after the blank run the last blank stays free as a separator; an underscore
 // there is taken into the field. The two formatters of the old 16-bit and
 // 32-bit values both take 64 bits now (Deviation: counts and sizes were cut or
 // held at a ceiling), so no count, size or total is ever cut.
-size_t FormatNumberField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                         uint64_t value, std::string& line);
-size_t FormatLongField(std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                       uint64_t value, std::string& line);
+size_t FormatNumberField(const FieldSpot& spot, uint64_t value, std::string& line);
+size_t FormatLongField(const FieldSpot& spot, uint64_t value, std::string& line);
 
 // The description as a list line shows it: flags prefix ("/bt "), download
 // counter ("[007] ") and the description, LazySysop or two blanks.
@@ -49,7 +55,7 @@ std::string ComposeDescription(const FileEntry& file, const SectionRecord& secti
 // the blanked left part of the first FileLine template (`firstFileLine`, null
 // when the list has none). With `ipf` the text is escaped first, like every
 // other text of an IPF list, and an escape is never split over two lines.
-size_t WrapDescription(std::string_view tmpl, size_t lead, size_t k, std::string_view text,
+size_t WrapDescription(const FieldSpot& spot, std::string_view text,
                        const std::string* firstFileLine, std::string& line, bool ipf = false);
 
 // Replaces "&" by "&amp." and ":" by "&colon.", the IPF symbols; the text

@@ -51,7 +51,7 @@ struct FilterBoard {
   SectionRecord section;
   FixedClock clock{Utc(5, 3, 1996)};
 
-  FilterBoard() { section.type = 'L'; }
+  FilterBoard() { section.type = SectionType::kList; }
   AreaEntry* Area(const std::string& name, int16_t privilege = 0) {
     areas.push_back(std::make_unique<AreaEntry>());
     areas.back()->record.name = name;

@@ -87,6 +87,7 @@ size_t KeepDuplicateNames(ListTable& list, size_t n) {
 size_t OrderList(const SectionRecord& section, ListTable& list, size_t n) {
   n = std::min(n, list.entries.size());
   list.entries.resize(n);
+  // Deviation: a stable sort, so that repeated runs write identical lists.
   // A stable sort: files that the order does not tell apart (the files of one
   // area under AREA) keep the filter's order, which is the catalog's order, so
   // that repeated runs write the same list.

@@ -24,6 +24,7 @@ TextWriter OpenListFile(std::string_view builtName, FileSystem& files) {
                         append ? WriteMode::kAppend : WriteMode::kTruncate);
 }
 
+// Deviation (mended fault): a failed write or close of a list is logged at level 1.
 // Closes a list file. A failed write or close (a full disk) would leave a
 // truncated list behind without a word, so it is logged.
 void CloseListFile(TextWriter& listFile, std::string_view name) {
@@ -149,6 +150,7 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
           listFile = WriteTemplateLines(std::move(listFile), section.ListHeader, first, context,
                                         builtName, platform);
         } else {
+          // Deviation: also when the name is empty, instead of writing nothing silently.
           Log(1, "Failed to open %s for writing", builtName.c_str());
         }
       }

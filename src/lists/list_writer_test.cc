@@ -45,7 +45,7 @@ struct WriterBoard {
   SectionRecord section;
 
   WriterBoard() {
-    section.type = 'L';
+    section.type = SectionType::kList;
     section.ListHeader = {"Header ^N"};
     section.AreaHeader = {"[^N]"};
     section.lineTemplates = {"^n"};

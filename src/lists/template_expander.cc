@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kDefaultDate = "%d.%m.%y";
 constexpr const char* kDefaultTime = "%H:%M";
-constexpr std::string_view kCodeLetters = "BCDEILNPQSTUVcdefgilnpqsw";
 
 // The formatted value is kept whole, not held to the 15 characters of the old
 // value room; a result beyond 4095 characters (only a runaway pattern makes
@@ -100,67 +99,125 @@ uint64_t Kilobytes(uint64_t bytes) {
   return kilobytes == 0 && bytes != 0 ? 1 : kilobytes;
 }
 
-// Writes the field of one code; returns its template length.
-size_t ExpandCode(char code, std::string_view tmpl, size_t lead, size_t k, FieldMode mode,
-                  const FileEntry& file, const ListContext& context, std::string& line) {
-  const AreaEntry& areaEntry = *file.area;
-  const AreaRecord& area = areaEntry.record;
-  const SectionRecord& section = context.section;
-  const ListTotals& totals = context.totals;
-  std::string text;
-  switch (code) {
-    case 'C': return FormatNumberField(tmpl, lead, k, mode, totals.areaRuns, line);
-    case 'c': return FormatNumberField(tmpl, lead, k, mode, totals.totalFiles, line);
-    case 'S': return FormatLongField(tmpl, lead, k, mode, totals.totalBytes / 1024, line);
-    case 'T': return FormatLongField(tmpl, lead, k, mode, Kilobytes(areaEntry.byteCount), line);
-    case 'U': return FormatNumberField(tmpl, lead, k, mode, areaEntry.fileCount, line);
-    case 'l':
-      return FormatNumberField(tmpl, lead, k, mode, static_cast<uint16_t>(area.privilege), line);
-    case 's': return FormatLongField(tmpl, lead, k, mode, Kilobytes(file.size), line);
-    case 'w':
-      return WrapDescription(tmpl, lead, k, ComposeDescription(file, section),
-                             FirstTemplate(section), line, context.ipf);
-    case 'B': text = area.auxText2; break;
-    case 'V': text = area.auxText1; break;
-    case 'I': text = area.info; break;
-    case 'L': text = PrivilegeName(area.privilege, "Unknown"); break;
-    case 'N': text = area.name; break;
-    case 'P': text = area.downloadPath; break;
-    case 'Q': text = CatalogDirectory(area.catalogPath); break;
-    case 'p': text = area.downloadPath + file.name; break;
-    case 'q': text = std::string(CatalogDirectory(area.catalogPath)) + file.name; break;
-    case 'n': text = file.name; break;
-    case 'i': text = ComposeDescription(file, section); break;
-    case 'D':
-      text = FormatWithPattern(PatternOr(section.FormatDate, kDefaultDate),
-                               LocalTime(context.clock.Now()));
-      break;
-    case 'E':
-      text = FormatWithPattern(PatternOr(section.FormatTime, kDefaultTime),
-                               LocalTime(context.clock.Now()));
-      break;
-    case 'd':
-      text = FormatFileTime(PatternOr(section.FormatDate, kDefaultDate), file.writeDate,
-                            file.writeTime);
-      break;
-    case 'e':
-      text = FormatFileTime(PatternOr(section.FormatTime, kDefaultTime), file.writeDate,
-                            file.writeTime);
-      break;
-    case 'f':
-      text = FormatFileTime(PatternOr(section.FormatDate, kDefaultDate), file.creationDate,
-                            file.creationTime);
-      break;
-    case 'g':
-      text = FormatFileTime(PatternOr(section.FormatTime, kDefaultTime), file.creationDate,
-                            file.creationTime);
-      break;
-    default: break;
+// What a code's value is made from: the subject file and what the list shares.
+struct CodeSource {
+  const FileEntry& file;
+  const ListContext& context;
+  const AreaEntry& areaEntry() const { return *file.area; }
+  const AreaRecord& area() const { return file.area->record; }
+  const SectionRecord& section() const { return context.section; }
+  const ListTotals& totals() const { return context.totals; }
+};
+
+// How a code's field is formatted: a number of the old 16-bit or 32-bit kind
+// (both 64-bit now; right-aligned, never cut), a text, or the wrapped
+// description.
+enum class CodeKind { kNumber, kLong, kText, kWrap };
+
+// Whether the value is escaped in an IPF list (texts are, numbers need not be;
+// the wrapped description escapes while it wraps).
+enum class Escaping { kNone, kIpf };
+
+// One template code: its letter, kind, escaping and the value it shows.
+// `number` serves kNumber and kLong, `text` serves kText and kWrap.
+struct TemplateCode {
+  char letter;
+  CodeKind kind;
+  Escaping escaping;
+  uint64_t (*number)(const CodeSource&);
+  std::string (*text)(const CodeSource&);
+};
+
+constexpr TemplateCode Number(char letter, uint64_t (*value)(const CodeSource&)) {
+  return {letter, CodeKind::kNumber, Escaping::kNone, value, nullptr};
+}
+constexpr TemplateCode Long(char letter, uint64_t (*value)(const CodeSource&)) {
+  return {letter, CodeKind::kLong, Escaping::kNone, value, nullptr};
+}
+constexpr TemplateCode Text(char letter, std::string (*value)(const CodeSource&)) {
+  return {letter, CodeKind::kText, Escaping::kIpf, nullptr, value};
+}
+
+std::string LocalDate(const CodeSource& s) {
+  return FormatWithPattern(PatternOr(s.section().FormatDate, kDefaultDate),
+                           LocalTime(s.context.clock.Now()));
+}
+std::string LocalClock(const CodeSource& s) {
+  return FormatWithPattern(PatternOr(s.section().FormatTime, kDefaultTime),
+                           LocalTime(s.context.clock.Now()));
+}
+std::string FileDate(PackedDate date, PackedTime time, const CodeSource& s) {
+  return FormatFileTime(PatternOr(s.section().FormatDate, kDefaultDate), date, time);
+}
+std::string FileClock(PackedDate date, PackedTime time, const CodeSource& s) {
+  return FormatFileTime(PatternOr(s.section().FormatTime, kDefaultTime), date, time);
+}
+
+using Source = const CodeSource&;
+
+// Every code of the templates; a new code is one row here (and its line in
+// doc/configuration.md).
+constexpr TemplateCode kTemplateCodes[] = {
+    // The list's totals and the area's counts.
+    Number('C', [](Source s) -> uint64_t { return s.totals().areaRuns; }),
+    Number('c', [](Source s) -> uint64_t { return s.totals().totalFiles; }),
+    Long('S', [](Source s) -> uint64_t { return s.totals().totalBytes / 1024; }),
+    Long('T', [](Source s) { return Kilobytes(s.areaEntry().byteCount); }),
+    Number('U', [](Source s) -> uint64_t { return s.areaEntry().fileCount; }),
+    Number('l', [](Source s) -> uint64_t { return static_cast<uint16_t>(s.area().privilege); }),
+    // The area's texts.
+    Text('B', [](Source s) { return s.area().auxText2; }),
+    Text('V', [](Source s) { return s.area().auxText1; }),
+    Text('I', [](Source s) { return s.area().info; }),
+    Text('L', [](Source s) { return std::string(PrivilegeName(s.area().privilege, "Unknown")); }),
+    Text('N', [](Source s) { return s.area().name; }),
+    Text('P', [](Source s) { return s.area().downloadPath; }),
+    Text('Q', [](Source s) { return std::string(CatalogDirectory(s.area().catalogPath)); }),
+    // The subject file.
+    Long('s', [](Source s) { return Kilobytes(s.file.size); }),
+    Text('n', [](Source s) { return s.file.name; }),
+    Text('p', [](Source s) { return s.area().downloadPath + s.file.name; }),
+    Text(
+        'q',
+        [](Source s) { return std::string(CatalogDirectory(s.area().catalogPath)) + s.file.name; }),
+    Text('i', [](Source s) { return ComposeDescription(s.file, s.section()); }),
+    {'w', CodeKind::kWrap, Escaping::kIpf, nullptr,
+     [](Source s) { return ComposeDescription(s.file, s.section()); }},
+    // Dates and times: now (D, E), the file's write (d, e) and creation (f, g).
+    Text('D', LocalDate),
+    Text('E', LocalClock),
+    Text('d', [](Source s) { return FileDate(s.file.writeDate, s.file.writeTime, s); }),
+    Text('e', [](Source s) { return FileClock(s.file.writeDate, s.file.writeTime, s); }),
+    Text('f', [](Source s) { return FileDate(s.file.creationDate, s.file.creationTime, s); }),
+    Text('g', [](Source s) { return FileClock(s.file.creationDate, s.file.creationTime, s); }),
+};
+
+const TemplateCode* FindCode(char letter) {
+  for (const TemplateCode& code : kTemplateCodes) {
+    if (code.letter == letter) return &code;
   }
-  if (context.ipf && std::any_of(text.begin(), text.end(), [](char c) { return c == '&' || c == ':'; })) {
+  return nullptr;
+}
+
+// Writes the field of one code; returns its template length.
+size_t ExpandCode(const TemplateCode& code, const FieldSpot& spot, const CodeSource& source,
+                  std::string& line) {
+  const bool ipf = source.context.ipf && code.escaping == Escaping::kIpf;
+  switch (code.kind) {
+    case CodeKind::kNumber:
+      return FormatNumberField(spot, code.number(source), line);
+    case CodeKind::kLong:
+      return FormatLongField(spot, code.number(source), line);
+    case CodeKind::kWrap:
+      return WrapDescription(spot, code.text(source), FirstTemplate(source.section()), line, ipf);
+    case CodeKind::kText:
+      break;
+  }
+  std::string text = code.text(source);
+  if (ipf && std::any_of(text.begin(), text.end(), [](char c) { return c == '&' || c == ':'; })) {
     EscapeIpf(text);
   }
-  return FormatTextField(tmpl, lead, k, mode, text, line);
+  return FormatTextField(spot, text, line);
 }
 
 bool IsDigitOrPeriod(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -186,15 +243,16 @@ std::string ExpandTemplateLine(const FileEntry& file, std::string_view tmpl,
     }
     size_t letter = pos + 1;
     while (letter < tmpl.size() && IsDigitOrPeriod(tmpl[letter])) ++letter;
-    if (letter >= tmpl.size() || kCodeLetters.find(tmpl[letter]) == std::string_view::npos) {
+    const TemplateCode* code = letter < tmpl.size() ? FindCode(tmpl[letter]) : nullptr;
+    if (!code) {
       // Not a code: the lead and its digits stay text; the letter is scanned anew.
       line.append(tmpl.substr(pos, letter - pos));
       pos = letter;
       continue;
     }
-    const size_t k = letter - pos + 1;
-    const FieldMode mode = lead == '%' ? FieldMode::kFixed : FieldMode::kNatural;
-    pos += ExpandCode(tmpl[letter], tmpl, pos, k, mode, file, context, line);
+    const FieldSpot spot{tmpl, pos, letter - pos + 1,
+                         lead == '%' ? FieldMode::kFixed : FieldMode::kNatural};
+    pos += ExpandCode(*code, spot, CodeSource{file, context}, line);
   }
   return line;
 }

@@ -27,6 +27,8 @@ struct ListTotals {
   uint64_t totalFiles = 0;
 };
 
+// Deviation: the IPF mode travels in this context instead of a process-wide flag
+// (same output, no state left between lists).
 // What every expansion of one list shares. `ipf` is the list's IPF mode: it
 // is decided by the list writer once per list and handed along here rather
 // than kept in a process-wide flag.

@@ -23,7 +23,7 @@ struct Sample {
   bool ipf = false;
 
   Sample() {
-    section.type = 'L';
+    section.type = SectionType::kList;
     area.record.name = "UTILS";
     area.record.downloadPath = "D:\\FILES\\UTILS\\";
     area.record.catalogPath = "D:\\FILES\\UTILS\\FILES.BBS";

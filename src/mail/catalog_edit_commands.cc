@@ -17,6 +17,7 @@ constexpr size_t kCatalogPiece = 2047;
 // The move paths are built in rooms of 255 bytes, their NUL included.
 constexpr size_t kMaxMovePath = 254;
 
+// Deviation (safety): TMP and BAK change only the file-name part of the catalog path.
 // The catalog path with the extension of its file name replaced; only the
 // name part is changed, so the sibling always lies in the catalog's directory.
 std::string SiblingPath(std::string_view catalogPath, std::string_view extension) {
@@ -47,6 +48,7 @@ bool SplitTwoWordsAndRest(std::string_view line, std::string_view* first, std::s
   return true;
 }
 
+// Deviation (safety): "." and ".." and an empty name are refused, and "/" counts as a separator.
 // A name that stays in its directory: not empty, not "." or "..", and without
 // a drive or directory part.
 bool IsPlainFileName(std::string_view name) {
@@ -75,6 +77,8 @@ bool ForEachCatalogPiece(TextReader& catalog, Copy copy) {
 
 }  // namespace
 
+// Deviation (mended fault): every write, the flush and the close are checked before
+// the swap; a failed swap puts the catalog back and the command fails.
 int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& areas, ReplyText&,
                  FileSystem& files) {
   std::string_view areaName, fileName, description;

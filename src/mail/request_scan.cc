@@ -41,7 +41,8 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
                     std::string_view line, bool* passwordGiven, ReplyText& reply, FileSystem& files,
                     PoolCache& pool) {
   const char letter = static_cast<char>(UpperCase(static_cast<unsigned char>(line[0])));
-  // The password that follows a P command word is never repeated in the reply.
+  // Deviation (safety): the password that follows a P command word is never repeated
+  // in the reply (nor on the console or in the log).
   const std::string_view quoted = letter == 'P' ? FirstWord(line) : line;
   reply.AppendLine("\r    " + std::string(quoted));
 

@@ -9,6 +9,13 @@
 // or the errno value that says why they failed, with "missing" told apart from
 // every other reason. Such results must be looked at ([[nodiscard]]): an
 // unchecked failed write, flush, close, rename or remove is how a run loses data.
+//
+// Tests run on the real disk, in a temporary directory, through
+// FaultyFileSystem (tests/support: fails writes after N bytes, closes, opens,
+// renames or removes) and RecordingFileSystem (tests/support: records the
+// calls, for counts). Only the fuzz targets use an in-memory file system
+// (fuzz/memory_file_system.h); a table of contract cases
+// (tests/contract/file_system_contract_test.cc) holds it to the real one.
 #ifndef TESSARON_PLATFORM_FILE_SYSTEM_H_
 #define TESSARON_PLATFORM_FILE_SYSTEM_H_
 
@@ -114,6 +121,8 @@ class FileSystem {
   // no such file.
   virtual bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) = 0;
 
+  // Deviation: files replaced by renaming keep their spelling on disk (FILES.BBS stays
+  // FILES.BBS with FILES.BAK beside it when the area names it files.bbs).
   // The path text with its last component spelled as the existing file it
   // names (whatever its letter case), or unchanged when there is none. Code
   // that replaces a file by renaming derives its temporary and backup names

@@ -25,6 +25,14 @@ const char* NativeDirectory(const std::string& directory) {
 
 }  // namespace
 
+bool ReadDirectoryNames(const char* directory, std::vector<std::string>* names) {
+  DIR* dir = opendir(directory);
+  if (!dir) return false;
+  while (const dirent* entry = readdir(dir)) names->emplace_back(entry->d_name);
+  closedir(dir);
+  return true;
+}
+
 std::pair<std::string, std::string_view> SplitNativePath(std::string_view native) {
   const size_t cut = native.rfind('/');
   if (cut == std::string_view::npos) return {std::string(), native};
@@ -62,14 +70,9 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Current(const std::string& 
 FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& directory) {
   Listing listing;
   if (!StampOf(directory, &listing.stamp)) return nullptr;
-  DIR* dir = opendir(NativeDirectory(directory));
-  if (!dir) return nullptr;
-  ++reads_;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    listing.names.emplace(Folded(name), std::string(name));
-  }
-  closedir(dir);
+  std::vector<std::string> names;
+  if (!readNames_(NativeDirectory(directory), &names)) return nullptr;
+  for (std::string& name : names) listing.names.emplace(Folded(name), std::move(name));
   if (listings_.size() >= kMostDirectories) listings_.clear();
   Listing& kept = listings_[directory];
   kept = std::move(listing);

@@ -20,16 +20,27 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace tessaron {
 
+// Reads the names of a directory (a native path, "." for the current one);
+// false when it cannot be read. The cache reads through ReadDirectoryNames
+// unless its owner hands it another reader (tests record the reads that way).
+using DirectoryReader = std::function<bool(const char* directory, std::vector<std::string>* names)>;
+bool ReadDirectoryNames(const char* directory, std::vector<std::string>* names);
+
 class FoldedDirectoryCache {
  public:
+  FoldedDirectoryCache() : readNames_(ReadDirectoryNames) {}
+  explicit FoldedDirectoryCache(DirectoryReader readNames) : readNames_(std::move(readNames)) {}
+
   // The entry of `directory` (a native path ending in "/", or "" for the
   // current directory) whose name equals `name` under the shared compare; the
   // first in byte order among several; empty when there is none.
@@ -42,9 +53,6 @@ class FoldedDirectoryCache {
   bool BeforeChange(const std::string& directory);
   void AfterChange(const std::string& directory, bool wasCurrent, std::string_view added,
                    std::string_view removed);
-
-  // How often a directory was read: for tests and measurements.
-  size_t reads() const { return reads_; }
 
  private:
   struct Stamp {
@@ -65,8 +73,8 @@ class FoldedDirectoryCache {
   Listing* Current(const std::string& directory);
   Listing* Read(const std::string& directory);
 
+  DirectoryReader readNames_;
   std::unordered_map<std::string, Listing> listings_;
-  size_t reads_ = 0;
 };
 
 // The directory part of a native path (up to and including its last "/", or

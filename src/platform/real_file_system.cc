@@ -277,6 +277,7 @@ FileResult RealFileSystem::CopyFile(std::string_view from, std::string_view to) 
   if (fstat(in, &st) != 0) return FileResult::Failed(errno);
   if (!S_ISREG(st.st_mode)) return FileResult::Failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   const std::string target = Map(to);
+  // Deviation: a copy takes the rwx bits only, never set-user-ID or set-group-ID (safety).
   // Only the read, write and execute bits travel: a set-user-ID bit must not
   // reappear on a copy that now belongs to whoever runs Tessaron.
   const mode_t permissions = st.st_mode & 0777;

@@ -22,6 +22,10 @@ namespace tessaron {
 
 class RealFileSystem : public FileSystem {
  public:
+  RealFileSystem() = default;
+  // Reads directories for the lookups in other letter case through `readNames`.
+  explicit RealFileSystem(DirectoryReader readNames) : folded_(std::move(readNames)) {}
+
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
   FileResult QueryFileStatus(std::string_view path, FileStatus* status) override;
@@ -31,10 +35,6 @@ class RealFileSystem : public FileSystem {
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult RenameNew(std::string_view from, std::string_view to) override;
   FileResult CopyFile(std::string_view from, std::string_view to) override;
-
-  // How often a directory was read to find a name in other letter case: for
-  // tests and measurements.
-  size_t FoldedDirectoryReads() const { return folded_.reads(); }
 
  private:
   std::string Map(std::string_view path);

@@ -17,11 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
+using testing_support::Call;
+using testing_support::RecordingFileSystem;
 using testing_support::TempDir;
 
 std::string Backslashed(std::string path) {
@@ -118,7 +121,7 @@ TEST(RealFileSystemTest, KeptListingsSeeWhatOtherProcessesChange) {
 TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
   TempDir dir;
   dir.MakeDir("LISTS");
-  RealFileSystem files;
+  RecordingFileSystem files;  // records the folder readings as kFold
   char name[32];
   for (int i = 0; i < 300; ++i) {
     std::snprintf(name, sizeof name, "lists\\AREA%04d.LST", i);
@@ -127,7 +130,7 @@ TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
     ASSERT_TRUE(sink->Close());
   }
   // One read of the board folder (for "lists") and one of LISTS.
-  EXPECT_LE(files.FoldedDirectoryReads(), 2u);
+  EXPECT_LE(files.Count(Call::kFold), 2u);
   ASSERT_TRUE(dir.Exists("LISTS/AREA0299.LST"));
   EXPECT_FALSE(dir.Exists("lists"));
 
@@ -141,7 +144,7 @@ TEST(RealFileSystemTest, CreatingManyFilesInOneFolderReadsItOnce) {
   EXPECT_FALSE(files.QueryFileStatus(dir.Path("LISTS/area0008.lst"), &status));
   EXPECT_EQ(files.ExistingName(dir.Path("LISTS/SEVEN.LST")), dir.Path("LISTS/Seven.Lst"));
   EXPECT_EQ(files.ExistingName(dir.Path("LISTS/NINE.LST")), dir.Path("LISTS/Nine.Lst"));
-  EXPECT_LE(files.FoldedDirectoryReads(), 2u);
+  EXPECT_LE(files.Count(Call::kFold), 2u);
 }
 
 TEST(RealFileSystemTest, OpenDenyingWritersFailsWhileAnotherHoldsAnExclusiveLock) {

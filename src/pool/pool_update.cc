@@ -59,6 +59,8 @@ class PoolMerge {
     if (next_ != end_) nextName_ = EntryName(*next_);
   }
 
+  // Deviation (mended fault): the old pool is read in whole lines, so a line over
+  // 2046 characters is never split into a false entry.
   // Copies the old pool line by line, writing the new entries in their places.
   // Stops early once a write has failed.
   void MergeOldPool(TextReader& old) {
@@ -99,6 +101,7 @@ class PoolMerge {
     }
     line[nameEnd] = ' ';
     const std::string_view name = content.substr(0, nameEnd);
+    // Deviation (mended fault): whole names, not the prefix compare, which lost descriptions.
     // Names are compared whole: a name that is only the beginning of another
     // (FOO.Z and FOO.ZIP) is a different file.
     while (next_ != end_ && CompareText(nextName_, name) < 0) WriteNextEntry();
@@ -184,6 +187,9 @@ void WritePoolNote(TextWriter& pool, PackedDate noteDate, std::string_view node)
   pool.Write(PoolNoteText(noteDate, node));
 }
 
+// Deviation (mended fault): every write, the flush and the close are checked; on a
+// fault the old pool is put back and the fault reported. An empty DescPool and a
+// pool that would be its own backup are refused.
 bool MergePool(const SectionRecord& section, std::string_view poolPath,
                const std::vector<std::string>& sortedEntries, PackedDate noteDate,
                FileSystem& files) {

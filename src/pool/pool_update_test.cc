@@ -1,11 +1,8 @@
 #include "pool/pool_update.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,27 +10,17 @@
 #include "platform/real_file_system.h"
 #include "platform/text_file.h"
 #include "support/faulty_file_system.h"
+#include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
+using testing_support::Call;
 using testing_support::CrLf;
 using testing_support::FaultyFileSystem;
+using testing_support::RecordingFileSystem;
 using testing_support::TempDir;
-
-// The processor time of this process, as a clock for std::chrono.
-struct ProcessorClock {
-  using duration = std::chrono::nanoseconds;
-  using rep = duration::rep;
-  using period = duration::period;
-  using time_point = std::chrono::time_point<ProcessorClock>;
-  static time_point now() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
-  }
-};
 
 const PackedDate kListDate = MakePackedDate(2, 1, 2026);
 
@@ -118,10 +105,12 @@ TEST_F(MergePoolTest, RefusesAPoolThatWouldBeItsOwnBackup) {
   EXPECT_EQ(dir_.Read("DESC.BAK"), oldPool_);
 }
 
-// Merging 16,000 new entries into a pool of 200,000 lines costs at most twice
-// what merely reading the foreign list and the old pool and writing a file of
-// the new pool's size costs.
-TEST(PoolSpeedTest, MergesInLittleMoreThanTheCopyTime) {
+// Merging 16,000 new entries into a pool of 200,000 lines reads the foreign
+// list and the old pool once each and writes the new pool once: nothing is
+// read again per entry. Its time against reading the inputs and writing a file
+// of the new pool's size is measured in bench/ (BM_MergePool beside
+// BM_MergePool_CopyFloor, and the POOL job against its floor).
+TEST(PoolMergeCountTest, ReadsEachInputOnceAndWritesThePoolOnce) {
   TempDir dir;
   std::string pool;
   for (unsigned i = 0; i < 100000; ++i) {
@@ -147,42 +136,17 @@ TEST(PoolSpeedTest, MergesInLittleMoreThanTheCopyTime) {
   section.lineTemplates = {"^n ^s ^d ^w"};
   section.DescPool = std::make_shared<std::string>(dir.Path("POOL.TXT"));
   section.DescNode = std::make_shared<std::string>("2:240/5");
-  RealFileSystem files;
+  RecordingFileSystem files;
+  ScanForeignList(section, files);
 
-  // Processor time, best of five rounds, each on a fresh copy of the old pool:
-  // the machine running the suite is shared, and waiting for the disk or for
-  // other processes says nothing about the merge.
-  using Clock = ProcessorClock;
-  auto best = [&](const std::function<void()>& work) {
-    Clock::duration fastest = Clock::duration::max();
-    for (int round = 0; round < 5; ++round) {
-      dir.Write("POOL.TXT", pool);
-      // Nothing of the setup is left for the merge's flush to write out.
-      sync();
-      const auto start = Clock::now();
-      work();
-      fastest = std::min(fastest, Clock::now() - start);
-    }
-    return fastest;
-  };
-  const auto merge = best([&] { ScanForeignList(section, files); });
-  const size_t newSize = dir.Read("POOL.TXT").size();
-  ASSERT_GT(newSize, pool.size());
-  const auto copy = best([&] {
-    std::string line;
-    for (const char* name : {"LIST.TXT", "POOL.TXT"}) {
-      TextReader in = OpenTextFile(files, dir.Path(name));
-      while (in.ReadLine(2046, &line)) {
-      }
-    }
-    TextWriter out = CreateTextFile(files, dir.Path("COPY.TXT"));
-    const std::string text(78, 'x');
-    for (size_t written = 0; written < newSize; written += text.size() + 2) out.Write(text + "\n");
-    ASSERT_TRUE(out.Close());
-  });
-  EXPECT_LE(merge.count(), 2 * copy.count())
-      << "merge " << std::chrono::duration<double>(merge).count() << " s, copy "
-      << std::chrono::duration<double>(copy).count() << " s";
+  const std::string merged = dir.Read("POOL.TXT");
+  ASSERT_GT(merged.size(), pool.size());
+  EXPECT_EQ(dir.Read("POOL.BAK"), pool);
+  EXPECT_EQ(files.Count(Call::kRead), 2u);
+  EXPECT_EQ(files.BytesRead("LIST.TXT"), list.size());
+  EXPECT_EQ(files.BytesRead("POOL."), pool.size());
+  EXPECT_EQ(files.Count(Call::kWrite), 1u);
+  EXPECT_EQ(files.BytesWritten("POOL.TXT"), merged.size());
 }
 
 }  // namespace

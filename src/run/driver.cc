@@ -39,7 +39,7 @@ void WriteLists(const SectionTable& sections, RunTables& tables, const Platform&
       Console("Name of list missing, skipped.\n");
       continue;
     }
-    if (section.type != 'L') continue;
+    if (section.type != SectionType::kList) continue;
     Log(2, "Creating list %s", section.name->c_str());
     const size_t count = FilterList(section, tables.files, tables.list, platform.clock);
     WriteList(section, tables.list, count, platform);
@@ -72,7 +72,9 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   if (options.pool && HasText(global.DescPool)) {
     Log(1, "Updating pool %s", global.DescPool->c_str());
     for (size_t i = 1; i < sections.size(); ++i) {
-      if (sections[i].type == 'D' && sections[i].name) ScanForeignList(sections[i], platform.files);
+      if (sections[i].type == SectionType::kDescScan && sections[i].name) {
+        ScanForeignList(sections[i], platform.files);
+      }
     }
   }
 
@@ -102,7 +104,7 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
     StoredMessageLibrary library(platform.files);
     for (size_t i = 1; i < sections.size(); ++i) {
       const SectionRecord& section = sections[i];
-      if (section.type == 'M' && section.name) {
+      if (section.type == SectionType::kMailScan && section.name) {
         ScanMailSection(section, tables.areas, platform, library);
       }
     }

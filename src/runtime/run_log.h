@@ -16,6 +16,8 @@
 
 namespace tessaron {
 
+// Deviation: the log's control calls are OpenLog/CloseLog, apart from Log, so that
+// Log keeps the compiler's printf format check (a path in its format would defeat it).
 // Closes any open log, then opens `path` for appending (created if missing) as
 // the log, with `level` as the configured level. When the file cannot be opened
 // the log simply stays closed.

@@ -1,0 +1,127 @@
+#include "support/recording_file_system.h"
+
+namespace tessaron::testing_support {
+
+class RecordingFileSystem::CountingSource : public ByteSource {
+ public:
+  CountingSource(std::unique_ptr<ByteSource> inner, Traffic* traffic)
+      : inner_(std::move(inner)), traffic_(traffic) {}
+  long Read(char* buffer, size_t size) override {
+    const long n = inner_->Read(buffer, size);
+    if (n > 0) traffic_->read += static_cast<uint64_t>(n);
+    return n;
+  }
+
+ private:
+  std::unique_ptr<ByteSource> inner_;
+  Traffic* traffic_;
+};
+
+class RecordingFileSystem::CountingSink : public ByteSink {
+ public:
+  CountingSink(std::unique_ptr<ByteSink> inner, Traffic* traffic)
+      : inner_(std::move(inner)), traffic_(traffic) {}
+  FileResult Write(const char* data, size_t size) override {
+    const FileResult written = inner_->Write(data, size);
+    if (written) traffic_->written += size;
+    return written;
+  }
+  FileResult Sync() override { return inner_->Sync(); }
+  FileResult Close() override { return inner_->Close(); }
+
+ private:
+  std::unique_ptr<ByteSink> inner_;
+  Traffic* traffic_;
+};
+
+RecordingFileSystem::RecordingFileSystem()
+    : own_(std::make_unique<RealFileSystem>(
+          [this](const char* directory, std::vector<std::string>* names) {
+            Note(Call::kFold, directory);
+            return ReadDirectoryNames(directory, names);
+          })),
+      inner_(own_.get()) {}
+
+size_t RecordingFileSystem::Count(Call call, std::string_view fragment) const {
+  size_t count = 0;
+  for (const Record& record : calls_) {
+    count += record.call == call && record.path.find(fragment) != std::string::npos;
+  }
+  return count;
+}
+
+uint64_t RecordingFileSystem::BytesRead(std::string_view fragment) const {
+  uint64_t bytes = 0;
+  for (const auto& t : traffic_) {
+    if (t->path.find(fragment) != std::string::npos) bytes += t->read;
+  }
+  return bytes;
+}
+
+uint64_t RecordingFileSystem::BytesWritten(std::string_view fragment) const {
+  uint64_t bytes = 0;
+  for (const auto& t : traffic_) {
+    if (t->path.find(fragment) != std::string::npos) bytes += t->written;
+  }
+  return bytes;
+}
+
+void RecordingFileSystem::Clear() {
+  calls_.clear();
+  for (const auto& t : traffic_) t->read = t->written = 0;
+}
+
+RecordingFileSystem::Traffic* RecordingFileSystem::Open(std::string_view path) {
+  traffic_.push_back(std::make_unique<Traffic>());
+  traffic_.back()->path = std::string(path);
+  return traffic_.back().get();
+}
+
+std::unique_ptr<ByteSource> RecordingFileSystem::OpenForReading(std::string_view path,
+                                                                bool denyWriters) {
+  Note(Call::kRead, path);
+  auto source = inner_->OpenForReading(path, denyWriters);
+  if (!source) return nullptr;
+  return std::make_unique<CountingSource>(std::move(source), Open(path));
+}
+
+std::unique_ptr<ByteSink> RecordingFileSystem::OpenForWriting(std::string_view path,
+                                                              WriteMode mode) {
+  Note(Call::kWrite, path);
+  auto sink = inner_->OpenForWriting(path, mode);
+  if (!sink) return nullptr;
+  return std::make_unique<CountingSink>(std::move(sink), Open(path));
+}
+
+FileResult RecordingFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) {
+  Note(Call::kStatus, path);
+  return inner_->QueryFileStatus(path, status);
+}
+
+bool RecordingFileSystem::ScanDirectory(std::string_view directory,
+                                        std::vector<DirEntry>* entries) {
+  Note(Call::kScan, directory);
+  return inner_->ScanDirectory(directory, entries);
+}
+
+FileResult RecordingFileSystem::Remove(std::string_view path) {
+  Note(Call::kRemove, path);
+  return inner_->Remove(path);
+}
+
+FileResult RecordingFileSystem::Rename(std::string_view from, std::string_view to) {
+  Note(Call::kRename, from);
+  return inner_->Rename(from, to);
+}
+
+FileResult RecordingFileSystem::RenameNew(std::string_view from, std::string_view to) {
+  Note(Call::kRename, from);
+  return inner_->RenameNew(from, to);
+}
+
+FileResult RecordingFileSystem::CopyFile(std::string_view from, std::string_view to) {
+  Note(Call::kCopy, from);
+  return inner_->CopyFile(from, to);
+}
+
+}  // namespace tessaron::testing_support
