@@ -125,7 +125,7 @@ void BM_ExpandTemplate_Wrapped(benchmark::State& state) {
   section.lineTemplates = {tmpl};
   tessaron::ListTotals totals;
   tessaron::FixedClock clock(1797416140);
-  const tessaron::ListContext context{section, totals, clock, false};
+  const tessaron::ListContext context{section, totals, clock, tessaron::ListKind::kText};
   tessaron::AreaEntry area;
   area.record.name = "AREA0001";
   area.record.downloadPath = "FILES\\A0001\\";

@@ -1,4 +1,5 @@
-// The command line: arguments are the NUL-separated parts of the input.
+// The command line: arguments are the NUL-separated parts of the input. The
+// search for --help and --version walks them first, as the driver does.
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::vector<const char*> argv;
   for (const std::string& part : parts) argv.push_back(part.c_str());
+  tessaron::FindInfoRequest(static_cast<int>(argv.size()), argv.data());
   tessaron::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
   return 0;
 }

@@ -1,7 +1,8 @@
 // The template expander with an arbitrary template and file entry: the parts
 // of the input are the template, the list's first FileLine template, the
 // file's name, its description and the area's texts; the last bytes choose
-// numbers, flags and IPF mode.
+// numbers, flags and the list's kind (text, IPF, HTML), and whether the line
+// is converted from code page 437 to UTF-8 as HTML lists do.
 #include <cstring>
 
 #include "fuzz_main_init.h"
@@ -44,7 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (numbers[14] & 1) section.LazySysop = std::make_shared<std::string>(areaText);
   if (numbers[14] & 2) section.FormatDate = std::make_shared<std::string>(areaText);
   const tessaron::ListTotals totals{numbers[1], static_cast<uint32_t>(numbers[2]) << 20, numbers[4]};
-  const tessaron::ListContext context{section, totals, scope.clock, (numbers[15] & 1) != 0};
-  tessaron::ExpandTemplateLine(file, tmpl, context);
+  const tessaron::ListKind kinds[] = {tessaron::ListKind::kText, tessaron::ListKind::kIpf,
+                                      tessaron::ListKind::kHtml, tessaron::ListKind::kHtml};
+  tessaron::CodePageConverter converter(437);
+  const tessaron::ListContext context{section, totals, scope.clock, kinds[numbers[15] & 3],
+                                      (numbers[15] & 4) ? &converter : nullptr};
+  const std::string line = tessaron::ExpandTemplateLine(file, tmpl, context);
+  if (context.converter) converter.ToUtf8(line);
   return 0;
 }

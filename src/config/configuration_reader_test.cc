@@ -173,6 +173,17 @@ TEST_F(ConfigurationReaderTest, ReadsNumbersAndSymbolicNames) {
   EXPECT_EQ(Read("").sections[0].MaxLevel, 11);  // the default
 }
 
+// CodePage (read by HTML lists) defaults to 437 and is inherited like any number.
+TEST_F(ConfigurationReaderTest, CodePageDefaultsTo437) {
+  const ReadResult r = Read(CrLf({"List A.HTML", "List B.HTML", "codepage 850", "List C.HTM",
+                                  "CodePage 0"}));
+  ASSERT_EQ(r.count, 4u);
+  EXPECT_EQ(r.sections[0].CodePage, 437);
+  EXPECT_EQ(r.sections[1].CodePage, 437);
+  EXPECT_EQ(r.sections[2].CodePage, 850);
+  EXPECT_EQ(r.sections[3].CodePage, 0);
+}
+
 TEST_F(ConfigurationReaderTest, NumbersBeyondSixteenBitsAreHeldWithAMessage) {
   const ReadResult r =
       Read(CrLf({"MaxDays 70000", "maxfiles -99999", "MaxWrtDays 99999999999999"}));

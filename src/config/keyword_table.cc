@@ -33,6 +33,7 @@ const KeywordEntry KeywordTable[kKeywordCount] = {
     List("AreaMask", &SectionRecord::AreaMask),
     Section("AreaScan", SectionType::kAreaScan),
     List("BadDesc", &SectionRecord::BadDesc),
+    Number("CodePage", &SectionRecord::CodePage),
     List("DescLine", &SectionRecord::lineTemplates),
     String("DescNode", &SectionRecord::DescNode),
     String("DescPool", &SectionRecord::DescPool),

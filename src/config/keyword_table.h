@@ -1,4 +1,5 @@
-// The vocabulary of the configuration file: 36 keywords, each with the kind of
+// The vocabulary of the configuration file: 37 keywords (the 36 of the
+// original vocabulary and CodePage), each with the kind of
 // value it takes and the SectionRecord field it fills.
 #ifndef TESSARON_CONFIG_KEYWORD_TABLE_H_
 #define TESSARON_CONFIG_KEYWORD_TABLE_H_
@@ -21,7 +22,9 @@ struct KeywordEntry {
   SectionType section = SectionType::kGlobal;  // kSection: the section it starts
 };
 
-constexpr size_t kKeywordCount = 36;
+// Deviation: a 37th keyword, CodePage, for HTML lists (the original vocabulary
+// has no web pages and no conversion to UTF-8).
+constexpr size_t kKeywordCount = 37;
 
 // The rows, ordered by keyword name in the shared compare's order.
 extern const KeywordEntry KeywordTable[kKeywordCount];

@@ -9,8 +9,8 @@
 namespace tessaron {
 namespace {
 
-TEST(KeywordTableTest, HoldsThirtySixRowsInSharedCompareOrder) {
-  ASSERT_EQ(std::size(KeywordTable), 36u);
+TEST(KeywordTableTest, HoldsItsRowsInSharedCompareOrder) {
+  ASSERT_EQ(std::size(KeywordTable), 37u);
   for (size_t i = 1; i < kKeywordCount; ++i) {
     SCOPED_TRACE(KeywordTable[i].keyword);
     EXPECT_LT(CompareText(KeywordTable[i - 1].keyword, KeywordTable[i].keyword), 0);
@@ -48,6 +48,7 @@ TEST(KeywordTableTest, KindsAndFields) {
     EXPECT_EQ(FindKeyword(word)->kind, KeywordKind::kSection) << word;
   }
   EXPECT_EQ(FindKeyword("MaxWrtDays")->number, &SectionRecord::MaxWrtDays);
+  EXPECT_EQ(FindKeyword("CodePage")->number, &SectionRecord::CodePage);
   EXPECT_EQ(FindKeyword("DescPool")->text, &SectionRecord::DescPool);
   EXPECT_EQ(FindKeyword("MailPasswd")->list, &SectionRecord::MailPasswd);
 }

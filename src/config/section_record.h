@@ -76,6 +76,9 @@ struct SectionRecord {
   TextList FileMask;
   TextList AreaMask;
   int16_t MaxWrtDays = 0;
+  // Not one of the original keywords: the code page of the board's texts,
+  // from which HTML lists are converted to UTF-8 (0: written as they are).
+  int16_t CodePage = 437;
 };
 
 // The first line template of a section (the only one any consumer uses), or

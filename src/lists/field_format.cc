@@ -131,23 +131,10 @@ std::string ComposeDescription(const FileEntry& file, const SectionRecord& secti
   return text;
 }
 
-void EscapeIpf(std::string& text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    if (c == '&') {
-      escaped += "&amp.";
-    } else if (c == ':') {
-      escaped += "&colon.";
-    } else {
-      escaped += c;
-    }
-  }
-  text.swap(escaped);
-}
+void EscapeIpf(std::string& text) { EscapeForList(ListKind::kIpf, text); }
 
 size_t WrapDescription(const FieldSpot& spot, std::string_view text,
-                       const std::string* firstFileLine, std::string& line, bool ipf) {
+                       const std::string* firstFileLine, std::string& line, ListKind kind) {
   const auto [tmpl, start, k, mode] = spot;
   // Continuation prefix: the blanked left part of the first FileLine, so that
   // column separators left of the wrapped field repeat on every line. Natural
@@ -170,13 +157,15 @@ size_t WrapDescription(const FieldSpot& spot, std::string_view text,
     if (indent >= kRightMargin) width = std::max(width, kMinimumWrapWidth);
   }
 
-  // In an IPF list the text is escaped like every other text; `glued` marks
-  // the characters that continue an escape, where no line may begin.
+  // In an IPF or HTML list the text is escaped like every other text;
+  // `glued` marks the characters that continue an escape, where no line may
+  // begin.
   std::string escaped;
   std::vector<bool> glued;
-  if (ipf) {
-    for (const char c : text) {
-      const std::string_view piece = c == '&' ? "&amp." : (c == ':' ? "&colon." : std::string_view(&c, 1));
+  if (kind != ListKind::kText) {
+    for (const char& c : text) {
+      std::string_view piece = EscapeOf(kind, c);
+      if (piece.empty()) piece = std::string_view(&c, 1);
       for (size_t j = 0; j < piece.size(); ++j) glued.push_back(j > 0);
       escaped += piece;
     }

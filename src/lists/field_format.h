@@ -18,6 +18,7 @@
 
 #include "config/section_record.h"
 #include "files/file_entry.h"
+#include "lists/list_kind.h"
 
 namespace tessaron {
 
@@ -53,10 +54,12 @@ std::string ComposeDescription(const FileEntry& file, const SectionRecord& secti
 
 // Writes `text` over as many lines as needed; continuation lines begin with
 // the blanked left part of the first FileLine template (`firstFileLine`, null
-// when the list has none). With `ipf` the text is escaped first, like every
-// other text of an IPF list, and an escape is never split over two lines.
+// when the list has none). In an IPF or HTML list the text is escaped first,
+// like every other text of the list, and an escape is never split over two
+// lines.
 size_t WrapDescription(const FieldSpot& spot, std::string_view text,
-                       const std::string* firstFileLine, std::string& line, bool ipf = false);
+                       const std::string* firstFileLine, std::string& line,
+                       ListKind kind = ListKind::kText);
 
 // Replaces "&" by "&amp." and ":" by "&colon.", the IPF symbols; the text
 // grows as needed.

@@ -1,8 +1,11 @@
 #include "lists/list_writer.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/compare.h"
+#include "lists/list_kind.h"
+#include "platform/code_page.h"
 #include "runtime/console.h"
 #include "runtime/run_command.h"
 #include "runtime/run_log.h"
@@ -53,12 +56,21 @@ void ExpandLines(TextWriter& listFile, const TextList& lines, const FileEntry& s
   for (const std::string& line : lines) ExpandTemplate(listFile, subject, line, context);
 }
 
-}  // namespace
-
-bool IpfMode(std::string_view listName) {
-  const size_t dot = listName.rfind('.');
-  return dot != std::string_view::npos && EqualText(listName.substr(dot), ".IPF");
+// The converter of an HTML list from the board's code page to UTF-8; none for
+// other lists, for CodePage 0 (the texts are UTF-8 already) and for a code
+// page iconv does not know, which is reported.
+std::unique_ptr<CodePageConverter> HtmlConverter(ListKind kind, const SectionRecord& section,
+                                                 std::string_view listName) {
+  if (kind != ListKind::kHtml || section.CodePage == 0) return nullptr;
+  auto converter = std::make_unique<CodePageConverter>(section.CodePage);
+  if (converter->is_open()) return converter;
+  const std::string name(listName);
+  Console("Unknown code page %d, %s written unconverted\n", section.CodePage, name.c_str());
+  Log(1, "Unknown code page %d, %s written unconverted", section.CodePage, name.c_str());
+  return nullptr;
 }
+
+}  // namespace
 
 std::string BuildListFileName(const FileEntry& file, std::string_view nameTemplate) {
   std::string name;
@@ -117,8 +129,8 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
                const Platform& platform) {
   const std::string_view listName = TextOf(section.name);
   Console("%s\n", std::string(listName).c_str());
-  const bool ipf = IpfMode(listName);
-  if (ipf) Console("*");
+  const ListKind kind = ListKindOf(listName);
+  if (kind == ListKind::kIpf) Console("*");
 
   n = std::min(n, list.entries.size());
   const ListTotals totals = ComputeListTotals(list, n);
@@ -128,7 +140,8 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
       static_cast<unsigned long long>(totals.areaRuns));
   if (n == 0) return;
 
-  const ListContext context{section, totals, platform.clock, ipf};
+  std::unique_ptr<CodePageConverter> converter = HtmlConverter(kind, section, listName);
+  const ListContext context{section, totals, platform.clock, kind, converter.get()};
   const FileEntry& first = *list.entries[0];
   const std::string* fileLine = FirstTemplate(section);
   TextWriter listFile;

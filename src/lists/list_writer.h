@@ -3,7 +3,8 @@
 // ListFooter at the bottom. Header and footer lines may pull in include files
 // ("@name") or run commands ("!command"). The section's name is the file name;
 // "^N" and "^P" in it give each area a file of its own, a leading "+" appends,
-// and the extension ".IPF" makes the list IPF source for the help compiler.
+// and the extension decides the list's kind (list_kind.h): ".IPF" makes IPF
+// source for the help compiler, ".HTM" or ".HTML" a web page in UTF-8.
 #ifndef TESSARON_LISTS_LIST_WRITER_H_
 #define TESSARON_LISTS_LIST_WRITER_H_
 
@@ -18,10 +19,6 @@
 #include "platform/text_file.h"
 
 namespace tessaron {
-
-// True when the list name's extension (from its last ".") is ".IPF" in any
-// letter case: the list is then written as IPF source, its texts escaped.
-bool IpfMode(std::string_view listName);
 
 // The output file name for `file`: "^N" gives its area's name, "^P" its
 // catalog directory, "^" and another character that character, a "^" at the
@@ -42,7 +39,9 @@ TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const 
                               const Platform& platform);
 
 // Writes the list of the first n entries of the ListTable (in list order).
-// With n = 0 no file is opened, created or changed.
+// With n = 0 no file is opened, created or changed. An HTML list is converted
+// from the section's CodePage to UTF-8; a code page iconv does not know is
+// reported on the console and the list is written unconverted.
 void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
                const Platform& platform);
 

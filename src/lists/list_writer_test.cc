@@ -89,14 +89,6 @@ TEST(ListWriter, BuildListFileName) {
   EXPECT_EQ(BuildListFileName(file, "^N.TXT").size(), 304u);
 }
 
-TEST(ListWriter, IpfModeFromTheExtension) {
-  EXPECT_TRUE(IpfMode("FILES.IPF"));
-  EXPECT_TRUE(IpfMode("+files.ipf"));
-  EXPECT_FALSE(IpfMode("FILES.IPF.TXT"));
-  EXPECT_FALSE(IpfMode("IPF"));
-  EXPECT_FALSE(IpfMode("FILES.IP"));
-}
-
 TEST(ListWriter, RunsOfAreasWithHeadersAndFooters) {
   WriterBoard board;
   AreaEntry* a = board.Area("A");

@@ -114,9 +114,9 @@ struct CodeSource {
 // description.
 enum class CodeKind { kNumber, kLong, kText, kWrap };
 
-// Whether the value is escaped in an IPF list (texts are, numbers need not be;
-// the wrapped description escapes while it wraps).
-enum class Escaping { kNone, kIpf };
+// Whether the value is escaped in IPF and HTML lists (texts are, numbers need
+// not be; the wrapped description escapes while it wraps).
+enum class Escaping { kNone, kEscaped };
 
 // One template code: its letter, kind, escaping and the value it shows.
 // `number` serves kNumber and kLong, `text` serves kText and kWrap.
@@ -135,7 +135,7 @@ constexpr TemplateCode Long(char letter, uint64_t (*value)(const CodeSource&)) {
   return {letter, CodeKind::kLong, Escaping::kNone, value, nullptr};
 }
 constexpr TemplateCode Text(char letter, std::string (*value)(const CodeSource&)) {
-  return {letter, CodeKind::kText, Escaping::kIpf, nullptr, value};
+  return {letter, CodeKind::kText, Escaping::kEscaped, nullptr, value};
 }
 
 std::string LocalDate(const CodeSource& s) {
@@ -181,7 +181,7 @@ constexpr TemplateCode kTemplateCodes[] = {
         'q',
         [](Source s) { return std::string(CatalogDirectory(s.area().catalogPath)) + s.file.name; }),
     Text('i', [](Source s) { return ComposeDescription(s.file, s.section()); }),
-    {'w', CodeKind::kWrap, Escaping::kIpf, nullptr,
+    {'w', CodeKind::kWrap, Escaping::kEscaped, nullptr,
      [](Source s) { return ComposeDescription(s.file, s.section()); }},
     // Dates and times: now (D, E), the file's write (d, e) and creation (f, g).
     Text('D', LocalDate),
@@ -202,22 +202,32 @@ const TemplateCode* FindCode(char letter) {
 // Writes the field of one code; returns its template length.
 size_t ExpandCode(const TemplateCode& code, const FieldSpot& spot, const CodeSource& source,
                   std::string& line) {
-  const bool ipf = source.context.ipf && code.escaping == Escaping::kIpf;
+  const ListKind kind =
+      code.escaping == Escaping::kEscaped ? source.context.kind : ListKind::kText;
   switch (code.kind) {
     case CodeKind::kNumber:
       return FormatNumberField(spot, code.number(source), line);
     case CodeKind::kLong:
       return FormatLongField(spot, code.number(source), line);
     case CodeKind::kWrap:
-      return WrapDescription(spot, code.text(source), FirstTemplate(source.section()), line, ipf);
+      return WrapDescription(spot, code.text(source), FirstTemplate(source.section()), line, kind);
     case CodeKind::kText:
       break;
   }
   std::string text = code.text(source);
-  if (ipf && std::any_of(text.begin(), text.end(), [](char c) { return c == '&' || c == ':'; })) {
+  // The escapes count toward the width; a text without & or : needs none.
+  if (kind == ListKind::kIpf &&
+      std::any_of(text.begin(), text.end(), [](char c) { return c == '&' || c == ':'; })) {
     EscapeIpf(text);
   }
-  return FormatTextField(spot, text, line);
+  if (kind != ListKind::kHtml) return FormatTextField(spot, text, line);
+  // An HTML list pads or cuts the field first and escapes it then: the
+  // columns line up as the browser shows them, and no cut splits an escape.
+  std::string field;
+  const size_t length = FormatTextField(spot, text, field);
+  EscapeForList(ListKind::kHtml, field);
+  line += field;
+  return length;
 }
 
 bool IsDigitOrPeriod(char c) { return (c >= '0' && c <= '9') || c == '.'; }
@@ -261,6 +271,7 @@ void ExpandTemplate(TextWriter& listFile, const FileEntry& file, std::string_vie
                     const ListContext& context) {
   std::string line = ExpandTemplateLine(file, tmpl, context);
   line += '\n';
+  if (context.converter) line = context.converter->ToUtf8(line);
   listFile.Write(line);
 }
 

@@ -13,7 +13,9 @@
 
 #include "config/section_record.h"
 #include "files/file_entry.h"
+#include "lists/list_kind.h"
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/text_file.h"
 
 namespace tessaron {
@@ -27,16 +29,17 @@ struct ListTotals {
   uint64_t totalFiles = 0;
 };
 
-// Deviation: the IPF mode travels in this context instead of a process-wide flag
-// (same output, no state left between lists).
-// What every expansion of one list shares. `ipf` is the list's IPF mode: it
-// is decided by the list writer once per list and handed along here rather
-// than kept in a process-wide flag.
+// Deviation: the list's kind (IPF mode among them) travels in this context
+// instead of a process-wide flag (same output, no state left between lists).
+// What every expansion of one list shares. `kind` is decided by the list
+// writer once per list. `converter`, when set, turns every expanded line from
+// the board's code page into UTF-8 as it is written (HTML lists).
 struct ListContext {
   const SectionRecord& section;
   const ListTotals& totals;
   Clock& clock;  // current date and time (codes D and E)
-  bool ipf = false;
+  ListKind kind = ListKind::kText;
+  CodePageConverter* converter = nullptr;
 };
 
 // The expansion of `tmpl` for `file`, without a line end. A wrapped

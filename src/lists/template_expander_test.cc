@@ -20,7 +20,7 @@ struct Sample {
   SectionRecord section;
   ListTotals totals{2, 5000, 4};
   FixedClock clock{kNow};
-  bool ipf = false;
+  ListKind kind = ListKind::kText;
 
   Sample() {
     section.type = SectionType::kList;
@@ -44,7 +44,7 @@ struct Sample {
   }
 
   std::string Expand(std::string_view tmpl) {
-    const ListContext context{section, totals, clock, ipf};
+    const ListContext context{section, totals, clock, kind};
     return ExpandTemplateLine(file, tmpl, context);
   }
 };
@@ -188,14 +188,32 @@ TEST(TemplateExpander, DatePatternsOfTheSection) {
 
 TEST(TemplateExpander, IpfEscapesCountTowardTheWidth) {
   Sample sample;
-  sample.ipf = true;
+  sample.kind = ListKind::kIpf;
   sample.file.name = "R&D.ZIP";
   sample.file.description = "a:b&c";
   EXPECT_EQ(sample.Expand("%n      |"), "R&amp.D.|");
   EXPECT_EQ(sample.Expand("^n ^i"), "R&amp.D.ZIP a&colon.b&amp.c");
   EXPECT_EQ(sample.Expand("^w"), "a&colon.b&amp.c");
-  sample.ipf = false;
+  sample.kind = ListKind::kText;
   EXPECT_EQ(sample.Expand("^n ^i ^w"), "R&D.ZIP a:b&c a:b&c");
+}
+
+// HTML lists escape the texts of codes, never the template's own markup. A
+// fixed field is padded or cut first and escaped then, so no escape is cut.
+TEST(TemplateExpander, HtmlEscapesTextsAfterTheFieldIsLaidOut) {
+  Sample sample;
+  sample.kind = ListKind::kHtml;
+  sample.file.name = "R&D<1>.ZIP";
+  sample.file.description = "Tom & Jerry's \"<best>\" \x84";
+  sample.area.record.info = "A&B";
+  EXPECT_EQ(sample.Expand("<td>^n</td><td>^i</td>"),
+            "<td>R&amp;D&lt;1&gt;.ZIP</td><td>Tom &amp; Jerry's &quot;&lt;best&gt;&quot; \x84</td>");
+  EXPECT_EQ(sample.Expand("%n  |"), "R&amp;D&lt;|");
+  EXPECT_EQ(sample.Expand("%n     |<b>%I  </b>"), "R&amp;D&lt;1&gt;.|<b>A&amp;B </b>");
+  EXPECT_EQ(sample.Expand("<a href=\"^n\">^s KB</a>"),
+            "<a href=\"R&amp;D&lt;1&gt;.ZIP\">2 KB</a>");
+  // The wrapped description is escaped too.
+  EXPECT_EQ(sample.Expand("^w"), "Tom &amp; Jerry's &quot;&lt;best&gt;&quot; \x84");
 }
 
 TEST(TemplateExpander, LongValuesAreNeitherCutNorOverrun) {
@@ -325,12 +343,24 @@ TEST(FieldFormat, WrapAtAnIndentBeyondTheMarginKeepsAMinimumWidth) {
 
 TEST(FieldFormat, WrapNeverSplitsAnIpfEscape) {
   Sample sample;
-  sample.ipf = true;
+  sample.kind = ListKind::kIpf;
   const std::string tmpl = "|%n  %w            |";
   sample.section.lineTemplates = {tmpl};
   sample.file.name = "A.Z";
   sample.file.description = "abcdefghijkl&mn";
   EXPECT_EQ(sample.Expand(tmpl), "|A.Z abcdefghijkl  |\n|    &amp.mn       |");
+}
+
+TEST(FieldFormat, WrapNeverSplitsAnHtmlEscape) {
+  Sample sample;
+  sample.kind = ListKind::kHtml;
+  const std::string tmpl = "|%n  %w            |";
+  sample.section.lineTemplates = {tmpl};
+  sample.file.name = "A.Z";
+  sample.file.description = "abcdefghijk<mn";
+  EXPECT_EQ(sample.Expand(tmpl), "|A.Z abcdefghijk   |\n|    &lt;mn        |");
+  sample.file.description = "abcdefghijklm&p";
+  EXPECT_EQ(sample.Expand(tmpl), "|A.Z abcdefghijklm |\n|    &amp;p        |");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "base/compare.h"
 #include "runtime/console.h"
@@ -26,6 +27,23 @@ unsigned AbsoluteLevel(const char* text) {
 }
 
 }  // namespace
+
+InfoRequest FindInfoRequest(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") return InfoRequest::kHelp;
+    if (arg == "--version") return InfoRequest::kVersion;
+    if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) continue;
+    // The same walk over a switch group as below: a "c" or "x" that ends its
+    // argument takes the next argument as its value.
+    for (size_t letter = 1; letter < arg.size(); ++letter) {
+      if (arg[letter] != 'c' && arg[letter] != 'x') continue;
+      if (letter + 1 == arg.size()) ++i;
+      break;
+    }
+  }
+  return InfoRequest::kNone;
+}
 
 RunOptions ParseCommandLine(int argc, const char* const* argv) {
   RunOptions options;

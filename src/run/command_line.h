@@ -21,6 +21,15 @@ struct RunOptions {
 // the console and ignored; nothing is fatal.
 RunOptions ParseCommandLine(int argc, const char* const* argv);
 
+// The GNU requests that are answered instead of a run.
+enum class InfoRequest { kNone, kHelp, kVersion };
+
+// Looks for "--help" or "--version" anywhere on the command line before it is
+// parsed, skipping the values of -c and -x exactly as ParseCommandLine takes
+// them (so "-c --help" still names a configuration file). The first request
+// found wins; without one the command line is parsed as usual.
+InfoRequest FindInfoRequest(int argc, const char* const* argv);
+
 // Reads a decimal number the C way: leading blanks skipped, an optional sign,
 // digits up to the first other character, 0 without digits. Values beyond the
 // range of long are held at its ends instead of overflowing.

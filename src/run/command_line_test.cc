@@ -84,5 +84,37 @@ TEST(ParseCommandLineTest, Cases) {
   }
 }
 
+// --help and --version anywhere, but never as the value of -c or -x.
+TEST(FindInfoRequestTest, Cases) {
+  const struct {
+    std::vector<std::string> args;
+    InfoRequest request;
+  } cases[] = {
+      {{}, InfoRequest::kNone},
+      {{"--help"}, InfoRequest::kHelp},
+      {{"--version"}, InfoRequest::kVersion},
+      {{"LIST", "-p", "--help"}, InfoRequest::kHelp},
+      {{"--version", "--help"}, InfoRequest::kVersion},
+      {{"-c", "--help"}, InfoRequest::kNone},
+      {{"-x", "--version"}, InfoRequest::kNone},
+      {{"-pc", "--help"}, InfoRequest::kNone},
+      {{"/c", "--help", "--version"}, InfoRequest::kVersion},
+      {{"-cMY.CFG", "--help"}, InfoRequest::kHelp},
+      {{"-x3", "--help"}, InfoRequest::kHelp},
+      {{"-xc", "--help"}, InfoRequest::kHelp},  // "c" is the value of x here
+      {{"-c"}, InfoRequest::kNone},
+      {{"--HELP"}, InfoRequest::kNone},  // exact spelling, as GNU tools take it
+      {{"-help"}, InfoRequest::kNone},
+      {{"--help=x"}, InfoRequest::kNone},
+      {{"-"}, InfoRequest::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
+    std::vector<const char*> argv = {"tessaron"};
+    for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+    EXPECT_EQ(FindInfoRequest(static_cast<int>(argv.size()), argv.data()), c.request);
+  }
+}
+
 }  // namespace
 }  // namespace tessaron

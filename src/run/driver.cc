@@ -12,6 +12,7 @@
 #include "platform/stored_message.h"
 #include "pool/pool_update.h"
 #include "run/command_line.h"
+#include "run/program_info.h"
 #include "run/run_tables.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -55,9 +56,18 @@ void WriteElapsedTime(std::time_t start, const Platform& platform) {
 }  // namespace
 
 int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
+  // Deviation: --help and --version are answered before anything else (no
+  // banner, no configuration, no log): asked for help in a board's folder, the
+  // program must not start the nightly job.
+  const InfoRequest request = FindInfoRequest(argc, argv);
+  if (request != InfoRequest::kNone) {
+    if (request == InfoRequest::kHelp) WriteUsage();
+    if (request == InfoRequest::kVersion) WriteVersion();
+    FlushConsole();
+    return kExitOk;
+  }
   const std::time_t start = platform.clock.Now();
-  Console("Tessaron 2.6a\n");
-  Console("Released 16 Dec 2026 by the Tessaron developers\n");
+  WriteBanner();
 
   const RunOptions options = ParseCommandLine(argc, argv);
   SectionTable sections;

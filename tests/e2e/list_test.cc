@@ -161,5 +161,49 @@ TEST_F(ListBoard, IpfListAndAppendedList) {
                   "EDITOR.ZIP", "NEWTOOL.ARJ"}));
 }
 
+// A name ending in .HTML or .HTM in any case makes a web page: inserted texts
+// escaped, everything (template text, values, include lines) converted from
+// the code page to UTF-8. A code page iconv does not know leaves the page
+// unconverted and says so.
+TEST_F(ListBoard, HtmlListsAreEscapedAndConvertedToUtf8) {
+  board.Write("games/files.bbs",
+              CrLf({"DOOM.ZIP Doom & more: <episode 1> f\x81r \"alle\" \xC9\xCD\xBB",
+                    "EDITOR.ARJ Level editor"}));
+  board.Write("head.inc", CrLf({"<title>Gr\x81\xE1" "e</title>"}));
+  Configure({"List web.Html", "SortList AREAFILENAME", "AreaMask GAMES", "ListHeader @head.inc",
+             "ListHeader <h1>\x84 ^N & ^I</h1>", "FileLine <p title=\"^n\">^i</p>",
+             "List web-850.htm", "CodePage 850", "SortList AREAFILENAME", "AreaMask GAMES",
+             "FileLine ^i", "List raw.HTM", "CodePage 9999", "SortList AREAFILENAME",
+             "AreaMask GAMES", "FileLine <p>^i</p>", "List plain.TXT", "SortList AREAFILENAME",
+             "AreaMask GAMES", "FileLine ^i", "List utf.html", "CodePage 0",
+             "SortList AREAFILENAME", "AreaMask GAMES", "FileLine ^i"});
+  const auto run = Run();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(board.Read("web.Html"),
+            CrLf({"<title>Grüße</title>", "<h1>ä GAMES & Games to play</h1>",
+                  "<p title=\"DOOM.ZIP\">Doom &amp; more: &lt;episode 1&gt; für &quot;alle&quot; "
+                  "╔═╗</p>",
+                  "<p title=\"EDITOR.ARJ\">Level editor</p>"}));
+  EXPECT_EQ(board.Read("web-850.htm"),
+            CrLf({"Doom &amp; more: &lt;episode 1&gt; für &quot;alle&quot; ╔═╗", "Level editor"}));
+  EXPECT_NE(run.output.find("raw.HTM\nUnknown code page 9999, raw.HTM written unconverted\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(board.Read("raw.HTM"),
+            CrLf({"<p>Doom &amp; more: &lt;episode 1&gt; f\x81r &quot;alle&quot; \xC9\xCD\xBB</p>",
+                  "<p>Level editor</p>"}));
+  // CodePage 0: the board's texts are UTF-8 already; escaped, not converted.
+  EXPECT_EQ(board.Read("utf.html"),
+            CrLf({"Doom &amp; more: &lt;episode 1&gt; f\x81r &quot;alle&quot; \xC9\xCD\xBB",
+                  "Level editor"}));
+  EXPECT_EQ(run.output.find("Unknown code page 0"), std::string::npos);
+  // Text lists keep the board's bytes.
+  EXPECT_EQ(board.Read("plain.TXT"),
+            CrLf({"Doom & more: <episode 1> f\x81r \"alle\" \xC9\xCD\xBB", "Level editor"}));
+  const std::vector<std::string> log = LogMessages(board.Read("tessaron.log"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "Unknown code page 9999, raw.HTM written unconverted"),
+            log.end());
+}
+
 }  // namespace
 }  // namespace tessaron

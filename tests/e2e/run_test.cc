@@ -88,5 +88,34 @@ TEST(RunTest, TooManySectionsEndWithCodeThree) {
   EXPECT_FALSE(dir.Exists("TESSARON.LOG"));
 }
 
+// Asked for help in a board's folder, the program answers and runs nothing:
+// no configuration read, no log, no list.
+TEST(RunTest, HelpAndVersionAnswerWithoutARun) {
+  TempDir dir;
+  dir.Write("Tessaron.Cfg", CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P", "List OUT.TXT",
+                                  "FileLine ^n"}));
+  dir.Write("AREAS.LST", CrLf({"A a/"}));
+  dir.Write("a/X.ZIP", "x");
+  const auto help = RunTessaronIn(dir.path(), {"LIST", "-p", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.output.rfind("Usage: tessaron [LIST] [POOL] [SCAN] [-c file] [-p] [-x level]\n", 0),
+            0u)
+      << help.output;
+  for (const char* part : {"Exit codes:", "  3  the configuration could not be read",
+                           "man tessaron", "/doc/tessaron\n"}) {
+    EXPECT_NE(help.output.find(part), std::string::npos) << part;
+  }
+  const auto version = RunTessaronIn(dir.path(), {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output, "Tessaron 2.6a\nReleased 16 Dec 2026 by the Tessaron developers\n");
+  EXPECT_FALSE(dir.Exists("TESSARON.LOG"));
+  EXPECT_FALSE(dir.Exists("OUT.TXT"));
+
+  // As the value of -c it is a file name like any other.
+  const auto named = RunTessaronIn(dir.path(), {"-c", "--help"});
+  EXPECT_EQ(named.exitCode, 3);
+  EXPECT_NE(named.output.find("Unable to open --help\n"), std::string::npos) << named.output;
+}
+
 }  // namespace
 }  // namespace tessaron
