@@ -177,4 +177,41 @@ std::string MemoryFileSystem::ExistingName(std::string_view path) {
   return result;
 }
 
+namespace {
+
+class MemoryUpdateFile : public UpdateFile {
+ public:
+  explicit MemoryUpdateFile(std::string& bytes) : bytes_(bytes) {}
+  long ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    if (offset >= bytes_.size()) return 0;
+    const size_t count = std::min<uint64_t>(size, bytes_.size() - offset);
+    bytes_.copy(buffer, count, offset);
+    return static_cast<long>(count);
+  }
+  bool WriteAt(uint64_t offset, const char* data, size_t size) override {
+    if (offset + size > (64u << 20)) return false;  // a full disk, for the fuzzer
+    if (bytes_.size() < offset + size) bytes_.resize(offset + size, '\0');
+    bytes_.replace(offset, size, data, size);
+    return true;
+  }
+  bool Size(uint64_t* size) override {
+    *size = bytes_.size();
+    return true;
+  }
+  bool Sync() override { return true; }
+  bool TryLockFirstByte() override { return true; }
+  void UnlockFirstByte() override {}
+
+ private:
+  std::string& bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<UpdateFile> MemoryFileSystem::OpenForUpdate(std::string_view path) {
+  const auto found = files.find(Map(path));
+  if (found == files.end()) return nullptr;
+  return std::make_unique<MemoryUpdateFile>(found->second);
+}
+
 }  // namespace tessaron::fuzzing

@@ -31,6 +31,8 @@ class MemoryFileSystem : public FileSystem {
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult CopyFile(std::string_view from, std::string_view to) override;
   std::string ExistingName(std::string_view path) override;
+  // The file's bytes, read and written in place; the lock is always granted.
+  std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view path) override;
 
  private:
   // The key `path` names: the mapping described above.

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessaron::SystemCommandProcessor commands;
   const tessaron::Platform platform{scope.files, scope.clock, commands};
   tessaron::StoredMessageLibrary library(scope.files);
-  tessaron::ScanMailSection(section, areas, platform, library);
+  tessaron::ReplySerials serials;
+  tessaron::ScanMailSection(section, areas, platform, library, serials);
   return 0;
 }

@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   tessaron::MessageHeader header;
   std::string text;
-  if (!tessaron::DecodeStoredMessage(bytes, 2, &header, &text)) return 0;
+  if (!tessaron::DecodeStoredMessage(bytes, tessaron::LibraryStartup{}, &header, &text)) return 0;
   std::string raw(bytes.substr(0, tessaron::kStoredHeaderSize));
   tessaron::MessageHeader received = header;
   received.attributes |= 0x0004;
@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string again = tessaron::EncodeStoredMessage(header, text, "\x01PID: fuzz");
   tessaron::MessageHeader header2;
   std::string text2;
-  tessaron::DecodeStoredMessage(again, 2, &header2, &text2);
+  tessaron::DecodeStoredMessage(again, tessaron::LibraryStartup{}, &header2, &text2);
   return 0;
 }

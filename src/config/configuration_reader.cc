@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/text_helpers.h"
 #include "config/symbolic_values.h"
 #include "runtime/console.h"
 
@@ -33,6 +34,17 @@ std::string PrepareArgument(std::string_view raw) {
   }
   if (argument.size() > kArgumentLimit) argument.resize(kArgumentLimit);
   return argument;
+}
+
+// A MailNode entry without a zone can never match: every message has a zone
+// (from its INTL kludge, its header, or the zone of mail within one zone).
+void WarnZonelessNode(std::string_view argument) {
+  int zone = 0, net = 0, node = 0, point = 0;
+  ParseAddress(argument, &zone, &net, &node, &point);
+  if (zone == 0) {
+    const std::string text(argument);
+    Console("MailNode %s has no zone and never matches; write zone:net/node\n", text.c_str());
+  }
 }
 
 }  // namespace
@@ -131,6 +143,7 @@ size_t ReadConfiguration(std::string_view file, SectionTable* table, size_t capa
         break;
       case KeywordKind::kList:
         SetListValue(argument, &(current.*(entry->list)));
+        if (entry->list == &SectionRecord::MailNode) WarnZonelessNode(argument);
         break;
       case KeywordKind::kNumber:
         SetNumberValue(argument, &(current.*(entry->number)), entry->keyword);

@@ -206,6 +206,15 @@ TEST_F(ConfigurationReaderTest, ReportsUnknownKeywordsAndGoesOn) {
   EXPECT_EQ(TextOf(r.sections[0].AreaDat), "C:\\AREA.DAT");
 }
 
+TEST_F(ConfigurationReaderTest, WarnsAboutAMailNodeWithoutAZone) {
+  const ReadResult r = Read(CrLf({"MailScan NETMAIL", "MailNode 1:123/1", "MailNode 123/1.5",
+                                  "MailNode 0:123/1", "MailNode 2:240/5.1"}));
+  EXPECT_EQ(r.console,
+            "MailNode 123/1.5 has no zone and never matches; write zone:net/node\n"
+            "MailNode 0:123/1 has no zone and never matches; write zone:net/node\n");
+  EXPECT_EQ(r.sections[1].MailNode.size(), 4u);  // kept as written
+}
+
 TEST_F(ConfigurationReaderTest, SectionKeywordsInAnyCase) {
   const ReadResult r = Read(
       CrLf({"list A.LST", "LIST B.LST", "AreaScan", "descscan FILES.TXT", "MAILSCAN NETMAIL"}));

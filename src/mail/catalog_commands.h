@@ -37,8 +37,8 @@ int CheckPassword(const SectionRecord& section, std::string_view line, const Net
 int DescribeFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
                  ReplyText& reply, FileSystem& files);
 
-// M: moves a file from the directory of one area's catalog to another's and
-// appends its catalog lines to the target catalog.
+// M: moves a file from one area's download folder to another's and appends
+// its catalog lines to the target catalog.
 int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
                  ReplyText& reply, FileSystem& files);
 

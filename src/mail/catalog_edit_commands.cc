@@ -1,7 +1,8 @@
 // The commands that change the board's file areas: replacing a file's catalog
 // line and moving a file between areas. They touch only the catalogs of the
-// named areas, their TMP and BAK siblings, and files in the catalogs'
-// directories.
+// named areas, their TMP and BAK siblings, and files in the areas' download
+// folders.
+#include "areas/disk_redir.h"
 #include "base/text_helpers.h"
 #include "files/catalog_line.h"
 #include "mail/catalog_commands.h"
@@ -73,6 +74,13 @@ bool ForEachCatalogPiece(TextReader& catalog, Copy copy) {
     lineStart = piece.back() == '\n';
   }
   return !catalog.failed();
+}
+
+// The folder of an area's files on this machine: its download path (which
+// ends in a separator) after the section's DiskRedir, as the file collection
+// maps it.
+std::string DownloadFolder(const SectionRecord& section, const AreaEntry& area) {
+  return ApplyDiskRedir(section.DiskRedir, area.record.downloadPath);
 }
 
 }  // namespace
@@ -149,7 +157,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   return 1;
 }
 
-int MoveAreaFile(const SectionRecord&, std::string_view line, const AreaTable& areas, ReplyText&,
+int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas, ReplyText&,
                  FileSystem& files) {
   std::string_view sourceName, fileName, targetName;
   if (!SplitTwoWordsAndRest(line, &sourceName, &fileName, &targetName)) return 0;
@@ -160,8 +168,11 @@ int MoveAreaFile(const SectionRecord&, std::string_view line, const AreaTable& a
   const std::string& sourceCatalog = source->record.catalogPath;
   const std::string& targetCatalog = target->record.catalogPath;
 
-  const std::string sourcePath = std::string(DirectoryPart(sourceCatalog)) + std::string(fileName);
-  const std::string targetPath = std::string(DirectoryPart(targetCatalog)) + std::string(fileName);
+  // Deviation: the file moves between the areas' download folders, the folders
+  // LIST scans; the catalogs' folders differ for a catalog kept elsewhere, where
+  // the file would not be found or would vanish from the lists.
+  const std::string sourcePath = DownloadFolder(section, *source) + std::string(fileName);
+  const std::string targetPath = DownloadFolder(section, *target) + std::string(fileName);
   // Paths that would not fit their rooms are refused before anything is touched.
   if (sourcePath.size() > kMaxMovePath || targetPath.size() > kMaxMovePath) return 0;
 

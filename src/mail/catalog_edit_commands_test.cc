@@ -21,9 +21,12 @@ class CatalogEditTest : public ::testing::Test {
     dir.Write("up/ARC.ZIP", "archive");
     dir.MakeDir("tools");
   }
-  void AddArea(std::string name, std::string catalog) {
+  // An area whose download folder is its catalog's folder unless given.
+  void AddArea(std::string name, std::string catalog, std::string download = "") {
     auto entry = std::make_unique<AreaEntry>();
     entry->record.name = std::move(name);
+    entry->record.downloadPath =
+        download.empty() ? catalog.substr(0, catalog.find_last_of('/') + 1) : download;
     entry->record.catalogPath = std::move(catalog);
     areas.entries.push_back(std::move(entry));
   }
@@ -178,6 +181,26 @@ TEST_F(CatalogEditTest, MoveTakesAQuotedName) {
   EXPECT_EQ(dir.Read("tools/My File.zip"), "mine");
   EXPECT_FALSE(dir.Exists("up/My File.zip"));
   EXPECT_EQ(dir.Read("tools/FILES.BBS"), CrLf({"\"My File.zip\" Mine"}));
+}
+
+TEST_F(CatalogEditTest, MoveUsesTheDownloadFoldersAndEditsTheCatalogsWhereTheyAre) {
+  // Catalogs kept in one folder of their own, apart from the files; the
+  // board's DOS paths mapped by DiskRedir.
+  section.DiskRedir = {"D:\\FILES\\ " + dir.Path("files") + "/"};
+  AddArea("Games", dir.Path("lists/games.bbs"), "D:\\FILES\\GAMES\\");
+  AddArea("Texts", dir.Path("lists/texts.bbs"), "D:\\FILES\\TEXTS\\");
+  dir.Write("lists/games.bbs", CrLf({"DOOM.ZIP A game"}));
+  dir.Write("lists/texts.bbs", CrLf({"RULES.TXT Rules"}));
+  dir.Write("files/GAMES/DOOM.ZIP", "doom");
+  dir.MakeDir("files/TEXTS");
+  ASSERT_EQ(Move("M Games DOOM.ZIP Texts"), 1);
+  EXPECT_EQ(console, "Moving " + dir.Path("files/") + "GAMES\\DOOM.ZIP to " + dir.Path("files/") +
+                         "TEXTS\\DOOM.ZIP\n");
+  EXPECT_FALSE(dir.Exists("files/GAMES/DOOM.ZIP"));
+  EXPECT_EQ(dir.Read("files/TEXTS/DOOM.ZIP"), "doom");
+  EXPECT_FALSE(dir.Exists("lists/DOOM.ZIP"));
+  EXPECT_EQ(dir.Read("lists/games.bbs"), CrLf({"DOOM.ZIP A game"}));
+  EXPECT_EQ(dir.Read("lists/texts.bbs"), CrLf({"RULES.TXT Rules", "DOOM.ZIP A game"}));
 }
 
 TEST_F(CatalogEditTest, MoveNeverOverwritesAndReportsIt) {

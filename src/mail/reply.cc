@@ -68,12 +68,21 @@ std::string BuildTail(std::string_view originText, const NetAddress& origin) {
   return tail;
 }
 
+uint32_t ReplySerials::Next(std::time_t now) {
+  const auto serial = static_cast<uint32_t>(static_cast<unsigned long>(now) & 0xFFFFFFFFul);
+  // Deviation: the serial is raised above the previous reply's; one per second
+  // gave every reply written within a second the same MSGID.
+  last_ = any_ && serial <= last_ ? last_ + 1 : serial;
+  any_ = true;
+  return last_;
+}
+
 int WriteReply(MessageArea& area, MessageHeader header, std::string_view body,
-               std::string_view originText, Clock& clock) {
+               std::string_view originText, Clock& clock, ReplySerials& serials) {
   auto message = area.OpenMessage(MessageOpenMode::kCreate, 0);
   if (!message) return 0;
   const std::time_t now = clock.Now();
-  const std::string control = BuildControlText(header.origin, now);
+  const std::string control = BuildControlText(header.origin, serials.Next(now));
   std::string text(body.substr(0, body.find('\0')));
   text += BuildTail(originText, header.origin);
   PackStamp(now, &header.writtenDate, &header.writtenTime);

@@ -22,10 +22,23 @@ std::optional<std::string> ReadRequest(MessageArea& area, uint32_t number, Messa
 // Sets the received attribute of message `number`; 1 on success, 0 on failure.
 int MarkProcessed(MessageArea& area, uint32_t number);
 
+// The MSGID serials of the replies of one run. A serial is the clock's
+// seconds, raised to one above the previous reply's serial when it is not
+// greater, so that no two replies of a run share one (software that checks
+// for duplicates by MSGID would drop all but the first).
+class ReplySerials {
+ public:
+  uint32_t Next(std::time_t now);
+
+ private:
+  bool any_ = false;
+  uint32_t last_ = 0;
+};
+
 // Writes a reply: `header` as filled by the scan (the dates are set here),
 // `body` followed by the tail with `originText`. 1 when written, 0 when not.
 int WriteReply(MessageArea& area, MessageHeader header, std::string_view body,
-               std::string_view originText, Clock& clock);
+               std::string_view originText, Clock& clock, ReplySerials& serials);
 
 // Stores a calendar time as local packed date and time words.
 void PackStamp(std::time_t time, PackedDate* date, PackedTime* packedTime);

@@ -1,8 +1,10 @@
 #include "mail/reply.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace tessaron {
 namespace {
@@ -77,7 +79,8 @@ TEST(WriteReply, WritesControlTextBodyAndTail) {
   header.attributes = kAttributeLocal;
   header.origin = {2, 240, 100, 7};
   header.destination = {2, 240, 5, 0};
-  ASSERT_EQ(WriteReply(area, header, "\r    H\rHelp\r", "My BBS", clock), 1);
+  ReplySerials serials;
+  ASSERT_EQ(WriteReply(area, header, "\r    H\rHelp\r", "My BBS", clock, serials), 1);
   const Recorded& reply = area.messages.at(1);
   // The point shows in neither the MSGID nor the origin line.
   EXPECT_EQ(reply.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c\0"sv);
@@ -95,11 +98,36 @@ TEST(WriteReply, WritesControlTextBodyAndTail) {
 TEST(WriteReply, ReportsAReplyThatCannotBeWritten) {
   FakeArea area;
   FixedClock clock(kNow);
+  ReplySerials serials;
   area.failOpen = true;
-  EXPECT_EQ(WriteReply(area, MessageHeader{}, "", "", clock), 0);
+  EXPECT_EQ(WriteReply(area, MessageHeader{}, "", "", clock, serials), 0);
   area.failOpen = false;
   area.failWrite = true;
-  EXPECT_EQ(WriteReply(area, MessageHeader{}, "", "", clock), 0);
+  EXPECT_EQ(WriteReply(area, MessageHeader{}, "", "", clock, serials), 0);
+}
+
+TEST(WriteReply, EveryReplyOfARunHasItsOwnSerial) {
+  FakeArea area;
+  FixedClock clock(kNow);
+  ReplySerials serials;
+  MessageHeader header;
+  header.origin = {2, 240, 100, 0};
+  // Three replies in one second, one after the clock went back, one later.
+  for (std::time_t now : {kNow, kNow, kNow, kNow - 60, kNow + 10}) {
+    clock.Set(now);
+    ASSERT_EQ(WriteReply(area, header, "", "", clock, serials), 1);
+  }
+  std::vector<std::string> ids;
+  for (const auto& [number, reply] : area.messages) {
+    ids.push_back(reply.control.substr(reply.control.find("MSGID")));
+    // The dates stay the moment of writing, whatever the serial.
+    EXPECT_EQ(reply.header.writtenDate, MakePackedDate(16, 12, 2026));
+  }
+  EXPECT_THAT(ids, ::testing::ElementsAre("MSGID: 2:240/100 6b225a1c\0"sv,
+                                          "MSGID: 2:240/100 6b225a1d\0"sv,
+                                          "MSGID: 2:240/100 6b225a1e\0"sv,
+                                          "MSGID: 2:240/100 6b225a1f\0"sv,
+                                          "MSGID: 2:240/100 6b225a26\0"sv));
 }
 
 TEST(BuildTail, TearLineAloneOrWithOriginCutToFit) {

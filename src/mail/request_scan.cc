@@ -7,6 +7,7 @@
 #include "mail/reply.h"
 #include "mail/reply_text.h"
 #include "runtime/console.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 
@@ -105,11 +106,28 @@ std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
   return reply.text();
 }
 
+LibraryStartup MailStartup(const SectionRecord& section) {
+  LibraryStartup startup;
+  startup.defaultZone = kDefaultZone;
+  for (const std::string& entry : section.MailNode) {
+    int zone = 0, net = 0, node = 0, point = 0;
+    ParseAddress(entry, &zone, &net, &node, &point);
+    // An entry without a zone says nothing about the zone of mail to it (the
+    // configuration reader warns about it).
+    if (zone != 0) {
+      startup.ownAddresses.push_back(
+          {static_cast<uint16_t>(zone), static_cast<uint16_t>(net), static_cast<uint16_t>(node),
+           static_cast<uint16_t>(point)});
+    }
+  }
+  return startup;
+}
+
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
-                    MessageBaseLibrary& library) {
+                    MessageBaseLibrary& library, ReplySerials& serials) {
   const std::string_view name = TextOf(section.name);
   const bool other = name.starts_with('$');
-  library.OpenLibrary(kDefaultZone);
+  library.OpenLibrary(MailStartup(section));
   auto area = library.OpenArea(other ? name.substr(1) : name, kAreaOpenExisting,
                                other ? kAreaTypeOther : kAreaTypeStored);
   if (!area) {
@@ -121,6 +139,7 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
   // The pool is read at the first F or S command of the scan and kept for the
   // later ones: no command of the robot changes it.
   PoolCache pool;
+  unsigned replies = 0;
   // Every message up to the highest number, which is read anew each time, so
   // that replies written during the scan are examined too (and passed over).
   // Gaps in the numbering (deleted messages) are passed over silently; a
@@ -140,8 +159,16 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     reply.subject = request.subject;
     reply.origin = request.destination;
     reply.destination = request.origin;
-    WriteReply(*area, reply, body, originText, platform.clock);
+    replies += WriteReply(*area, reply, body, originText, platform.clock, serials);
     MarkProcessed(*area, number);
+  }
+  // Deviation: the robot writes this line to the run log, so that the sysop
+  // learns why a base grows past its limit: it never deletes messages to keep
+  // within it, since old netmail may hold requests not yet answered.
+  const uint32_t limit = area->MessageLimit();
+  if (replies > 0 && limit != 0 && area->HighestMessage() > limit) {
+    Log(2, "Message area %s holds %u messages, more than its limit of %u",
+        std::string(name).c_str(), area->HighestMessage(), limit);
   }
   area.reset();
   library.CloseLibrary();

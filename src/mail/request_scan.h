@@ -9,15 +9,20 @@
 #include "areas/area_table.h"
 #include "config/section_record.h"
 #include "mail/pool_cache.h"
+#include "mail/reply.h"
 #include "platform/message_base.h"
 #include "platform/platform.h"
 
 namespace tessaron {
 
 // Scans the message area the section names. 1 when the area could be opened,
-// 0 when not.
+// 0 when not. `serials` gives the MSGID serials of the whole run.
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
-                    MessageBaseLibrary& library);
+                    MessageBaseLibrary& library, ReplySerials& serials);
+
+// The start-up of the message-base library for a section: the default zone 2,
+// and the section's MailNode addresses that have a zone.
+LibraryStartup MailStartup(const SectionRecord& section);
 
 // The tests that make a message a request: to one of the robot's names, at one
 // of its addresses (when MailNode is set), not received yet, and not from one

@@ -101,7 +101,7 @@ TEST_F(AnswerTest, CommandLinesAreQuotedAndDispatched) {
 // A library whose areas never open, recording what was asked.
 class RefusingLibrary : public MessageBaseLibrary {
  public:
-  void OpenLibrary(uint16_t zone) override { opened = zone; }
+  void OpenLibrary(const LibraryStartup& startup) override { opened = startup.defaultZone; }
   void CloseLibrary() override { closed = true; }
   std::unique_ptr<MessageArea> OpenArea(std::string_view path, int mode, int type) override {
     asked = std::string(path) + " " + std::to_string(mode) + " " + std::to_string(type);
@@ -120,8 +120,9 @@ TEST(ScanMailSection, ReportsAnAreaThatCannotBeOpened) {
   SectionRecord section;
   section.name = std::make_shared<std::string>("$/bbs/squish");
   RefusingLibrary library;
+  ReplySerials serials;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library), 0);
+  EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library, serials), 0);
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open message area $/bbs/squish!\n");
   EXPECT_EQ(library.asked, "/bbs/squish 0 2");
@@ -144,8 +145,9 @@ TEST(ScanMailSection, MalformedMessagesNeverStopTheScan) {
   section.name = std::make_shared<std::string>(dir.Path("net"));
   section.MailHelp = std::make_shared<std::string>(dir.Path("missing"));
   StoredMessageLibrary library(files);
+  ReplySerials serials;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library), 1);
+  EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library, serials), 1);
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Read 1.Msg failed\nRead 2.Msg failed\n");
   EXPECT_EQ(dir.Read("net/1.msg"), "short");

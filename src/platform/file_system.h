@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/packed_date.h"
+#include "platform/update_file.h"
 
 namespace tessaron {
 
@@ -143,6 +144,9 @@ class FileSystem {
   // contents, modification time and permission bits are copied and the target
   // is flushed to disk. A copy that fails halfway removes its partial target.
   virtual FileResult CopyFile(std::string_view from, std::string_view to) = 0;
+  // Opens an existing regular file for reading and writing at any offset (a
+  // Squish message base); null when it cannot. This default opens nothing.
+  virtual std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view) { return nullptr; }
 };
 
 }  // namespace tessaron

@@ -5,7 +5,9 @@
 // highest message number and opens messages, and a message that reports its
 // text length, reads its header and text, and writes a header, a text and
 // control text. Closing is the destruction of a handle. Tests replace the
-// library; StoredMessageLibrary (stored_message.h) is the real one.
+// library; StoredMessageLibrary (stored_message.h) is the real one, for both
+// area types: a folder of stored messages (type 1) and a Squish base (type 2,
+// squish_base.h).
 #ifndef TESSARON_PLATFORM_MESSAGE_BASE_H_
 #define TESSARON_PLATFORM_MESSAGE_BASE_H_
 
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/packed_date.h"
 
@@ -89,17 +92,27 @@ class MessageArea {
   virtual uint32_t NextMessage(uint32_t after) { return after < HighestMessage() ? after + 1 : 0; }
   // Opens message `number` (kCreate with 0: a new message); null on failure.
   virtual std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) = 0;
+  // The most messages the area wants to keep, 0 for no limit. The robot never
+  // deletes messages to keep within it.
+  virtual uint32_t MessageLimit() { return 0; }
 };
 
 constexpr int kAreaOpenExisting = 0;  // open an existing area, never create it
 constexpr int kAreaTypeStored = 1;    // a directory holding one file per message
-constexpr int kAreaTypeOther = 2;     // the other area format (not supported)
+constexpr int kAreaTypeOther = 2;     // a Squish base
+
+// What the library is started with. Mail within one zone carries no zone (no
+// INTL): it takes the zone of the first own address whose net and node are
+// the message's destination, and `defaultZone` when none is.
+struct LibraryStartup {
+  uint16_t defaultZone = 2;
+  std::vector<NetAddress> ownAddresses;  // only addresses with a zone
+};
 
 class MessageBaseLibrary {
  public:
   virtual ~MessageBaseLibrary() = default;
-  // Starts the library; addresses without a zone get `defaultZone`.
-  virtual void OpenLibrary(uint16_t defaultZone) = 0;
+  virtual void OpenLibrary(const LibraryStartup& startup) = 0;
   virtual void CloseLibrary() = 0;
   // Opens an area; null on failure.
   virtual std::unique_ptr<MessageArea> OpenArea(std::string_view path, int mode, int type) = 0;

@@ -35,6 +35,9 @@ class RealFileSystem : public FileSystem {
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult RenameNew(std::string_view from, std::string_view to) override;
   FileResult CopyFile(std::string_view from, std::string_view to) override;
+  std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view path) override {
+    return OpenNativeUpdateFile(Map(path));
+  }
 
  private:
   std::string Map(std::string_view path);

@@ -6,7 +6,7 @@
 // to the first NUL or the end of the file. Text lines end in CR; a line that
 // begins with 0x01 is a kludge (control information) and never part of the
 // text the robot reads. Zones and points travel in the INTL, FMPT and TOPT
-// kludges; without INTL both zones are the library's default zone.
+// kludges; without INTL the message stays within one zone (ZoneWithinZone).
 #ifndef TESSARON_PLATFORM_STORED_MESSAGE_H_
 #define TESSARON_PLATFORM_STORED_MESSAGE_H_
 
@@ -15,6 +15,7 @@
 
 #include "platform/file_system.h"
 #include "platform/message_base.h"
+#include "platform/squish_base.h"
 
 namespace tessaron {
 
@@ -24,8 +25,8 @@ constexpr size_t kStoredHeaderSize = 190;
 // with every kludge line removed; INTL, FMPT and TOPT set the zones and points.
 // False when the bytes cannot be a message: shorter than the header, or a text
 // (before its NUL) longer than kMaxTextLength.
-bool DecodeStoredMessage(std::string_view bytes, uint16_t defaultZone, MessageHeader* header,
-                         std::string* text);
+bool DecodeStoredMessage(std::string_view bytes, const LibraryStartup& startup,
+                         MessageHeader* header, std::string* text);
 
 // The 190 header bytes of a message (zones and points are not part of them).
 std::string EncodeStoredHeader(const MessageHeader& header);
@@ -40,18 +41,21 @@ std::string EncodeStoredMessage(const MessageHeader& header, std::string_view te
 // exactly as other software wrote them.
 void PatchStoredHeader(const MessageHeader& before, const MessageHeader& after, std::string* raw);
 
-// The message-base library over stored-message directories (area type 1).
-// Area type 2 is not supported: opening it fails.
+// The message-base library over stored-message directories (area type 1) and
+// Squish bases (area type 2, squish_base.h).
 class StoredMessageLibrary : public MessageBaseLibrary {
  public:
   explicit StoredMessageLibrary(FileSystem& files) : files_(files) {}
-  void OpenLibrary(uint16_t defaultZone) override { defaultZone_ = defaultZone; }
+  void OpenLibrary(const LibraryStartup& startup) override { startup_ = startup; }
   void CloseLibrary() override {}
   std::unique_ptr<MessageArea> OpenArea(std::string_view path, int mode, int type) override;
+  // How long a Squish base locked by another program is waited for.
+  void SetSquishLockWait(const SquishLockWait& wait) { squishWait_ = wait; }
 
  private:
   FileSystem& files_;
-  uint16_t defaultZone_ = 2;
+  LibraryStartup startup_;
+  SquishLockWait squishWait_;
 };
 
 }  // namespace tessaron

@@ -83,11 +83,11 @@ class StoredMessage : public Message {
       : area_(area), mode_(mode), path_(std::move(path)) {}
 
   // Reads and decodes an existing message; false when the file cannot be read.
-  bool Load(FileSystem& files, uint16_t defaultZone) {
+  bool Load(FileSystem& files, const LibraryStartup& startup) {
     std::string bytes;
     // One byte more than the longest text shows a text that is too long.
     if (!ReadFileStart(files, path_, kStoredHeaderSize + kMaxTextLength + 1, &bytes)) return false;
-    decoded_ = DecodeStoredMessage(bytes, defaultZone, &header_, &text_);
+    decoded_ = DecodeStoredMessage(bytes, startup, &header_, &text_);
     if (decoded_) rawHeader_ = bytes.substr(0, kStoredHeaderSize);
     return true;
   }
@@ -117,8 +117,8 @@ class StoredMessage : public Message {
 
 class StoredArea : public MessageArea {
  public:
-  StoredArea(FileSystem& files, std::string directory, uint16_t defaultZone)
-      : files_(files), directory_(std::move(directory)), defaultZone_(defaultZone) {}
+  StoredArea(FileSystem& files, std::string directory, const LibraryStartup& startup)
+      : files_(files), directory_(std::move(directory)), startup_(startup) {}
 
   // Learns the messages of the directory; false when it is not a directory.
   bool Scan() {
@@ -149,7 +149,7 @@ class StoredArea : public MessageArea {
     if (found == names_.end()) return nullptr;
     auto message =
         std::make_unique<StoredMessage>(*this, mode, JoinPath(directory_, found->second));
-    if (!message->Load(files_, defaultZone_)) return nullptr;
+    if (!message->Load(files_, startup_)) return nullptr;
     return message;
   }
 
@@ -179,7 +179,7 @@ class StoredArea : public MessageArea {
  private:
   FileSystem& files_;
   std::string directory_;
-  uint16_t defaultZone_;
+  LibraryStartup startup_;
   std::map<uint32_t, std::string> names_;
 };
 
@@ -209,8 +209,10 @@ long StoredMessage::Write(const MessageHeader& header, const char* text, size_t 
 
 std::unique_ptr<MessageArea> StoredMessageLibrary::OpenArea(std::string_view path, int mode,
                                                             int type) {
-  if (mode != kAreaOpenExisting || type != kAreaTypeStored) return nullptr;
-  auto area = std::make_unique<StoredArea>(files_, std::string(path), defaultZone_);
+  if (mode != kAreaOpenExisting) return nullptr;
+  if (type == kAreaTypeOther) return OpenSquishArea(files_, path, startup_, squishWait_);
+  if (type != kAreaTypeStored) return nullptr;
+  auto area = std::make_unique<StoredArea>(files_, std::string(path), startup_);
   if (!area->Scan()) return nullptr;
   return area;
 }

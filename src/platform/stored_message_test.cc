@@ -62,7 +62,7 @@ TEST(StoredMessageFormat, RoundTripKeepsZonesPointsAndText) {
 
   MessageHeader read;
   std::string text;
-  ASSERT_TRUE(DecodeStoredMessage(bytes, 2, &read, &text));
+  ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &read, &text));
   EXPECT_EQ(text, "Line 1\rLine 2\r");
   EXPECT_EQ(read.from, "Tessaron");
   EXPECT_EQ(read.to, "Jane Sysop");
@@ -82,7 +82,7 @@ TEST(StoredMessageFormat, ReadsMessagesOfOtherSoftware) {
                             std::string("\0garbage", 8);
   MessageHeader read;
   std::string text;
-  ASSERT_TRUE(DecodeStoredMessage(bytes, 2, &read, &text));
+  ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &read, &text));
   EXPECT_EQ(text, "H\rF ARC\r\nSEEN\x01X\r");
   EXPECT_EQ(read.from, "Joe User");
   EXPECT_EQ(read.to, "tessaron");
@@ -95,30 +95,30 @@ TEST(StoredMessageFormat, MalformedInputIsReadSafelyOrRefused) {
   MessageHeader read;
   std::string text;
   // Shorter than a header.
-  EXPECT_FALSE(DecodeStoredMessage(std::string(189, 'x'), 2, &read, &text));
+  EXPECT_FALSE(DecodeStoredMessage(std::string(189, 'x'), LibraryStartup{}, &read, &text));
   // Unterminated texts are cut to their rooms; no NUL ends the text at the end.
   std::string bytes = std::string(190, 'A') + "no NUL";
-  ASSERT_TRUE(DecodeStoredMessage(bytes, 2, &read, &text));
+  ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &read, &text));
   EXPECT_EQ(read.from, std::string(35, 'A'));
   EXPECT_EQ(read.to, std::string(35, 'A'));
   EXPECT_EQ(read.subject, std::string(71, 'A'));
   EXPECT_EQ(text, "no NUL");
   // A header alone is an empty text.
-  ASSERT_TRUE(DecodeStoredMessage(std::string(190, '\0'), 2, &read, &text));
+  ASSERT_TRUE(DecodeStoredMessage(std::string(190, '\0'), LibraryStartup{}, &read, &text));
   EXPECT_EQ(text, "");
   // Absurd or malformed kludges change nothing.
   bytes = RawHeader("a", "b", "c", 1, 2, 3, 4, 0) +
           "\x01INTL 99999:1/1 2:1/1\r\x01INTL 1:2/3\r\x01"
           "FMPT x\r\x01TOPT 123456\r\x01";
-  ASSERT_TRUE(DecodeStoredMessage(bytes, 2, &read, &text));
+  ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &read, &text));
   EXPECT_EQ(read.origin, (NetAddress{2, 1, 2, 0}));
   EXPECT_EQ(read.destination, (NetAddress{2, 3, 4, 0}));
   EXPECT_EQ(text, "");
   // A text of 64 KB or more is refused.
   EXPECT_TRUE(
-      DecodeStoredMessage(std::string(190, '\0') + std::string(65535, 'x'), 2, &read, &text));
+      DecodeStoredMessage(std::string(190, '\0') + std::string(65535, 'x'), LibraryStartup{}, &read, &text));
   EXPECT_FALSE(
-      DecodeStoredMessage(std::string(190, '\0') + std::string(65536, 'x'), 2, &read, &text));
+      DecodeStoredMessage(std::string(190, '\0') + std::string(65536, 'x'), LibraryStartup{}, &read, &text));
 }
 
 TEST(StoredMessageFormat, RandomKludgeSoupNeverBreaksTheReader) {
@@ -134,7 +134,7 @@ TEST(StoredMessageFormat, RandomKludgeSoupNeverBreaksTheReader) {
     }
     MessageHeader header;
     std::string text;
-    ASSERT_TRUE(DecodeStoredMessage(bytes, 2, &header, &text));
+    ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &header, &text));
     EXPECT_LE(text.size(), length);
   }
 }
@@ -143,7 +143,7 @@ TEST(StoredMessageFormat, PatchChangesOnlyChangedFields) {
   std::string raw = RawHeader(std::string(36, 'F'), "Tessaron", "s", 1, 2, 3, 4, 0x0001);
   MessageHeader before;
   std::string text;
-  ASSERT_TRUE(DecodeStoredMessage(raw, 2, &before, &text));
+  ASSERT_TRUE(DecodeStoredMessage(raw, LibraryStartup{}, &before, &text));
   MessageHeader after = before;
   after.attributes |= kAttributeReceived;
   std::string patched = raw;
@@ -156,7 +156,7 @@ class StoredAreaTest : public ::testing::Test {
  protected:
   std::unique_ptr<MessageArea> Open(FileSystem& files) {
     StoredMessageLibrary library(files);
-    library.OpenLibrary(2);
+    library.OpenLibrary(LibraryStartup{});
     return library.OpenArea(dir.Path("net"), kAreaOpenExisting, kAreaTypeStored);
   }
   TempDir dir;
@@ -165,7 +165,7 @@ class StoredAreaTest : public ::testing::Test {
 
 TEST_F(StoredAreaTest, OpensDirectoriesOnlyOfTypeOne) {
   StoredMessageLibrary library(real);
-  library.OpenLibrary(2);
+  library.OpenLibrary(LibraryStartup{});
   EXPECT_EQ(library.OpenArea(dir.Path("net"), 0, 1), nullptr);  // missing
   dir.MakeDir("net");
   EXPECT_EQ(library.OpenArea(dir.Path("net"), 0, 2), nullptr);

@@ -112,10 +112,11 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   // Mail phase (SCAN, whatever the result): every MailScan section with a name.
   if (options.scan) {
     StoredMessageLibrary library(platform.files);
+    ReplySerials serials;  // one MSGID serial per reply, across all sections
     for (size_t i = 1; i < sections.size(); ++i) {
       const SectionRecord& section = sections[i];
       if (section.type == SectionType::kMailScan && section.name) {
-        ScanMailSection(section, tables.areas, platform, library);
+        ScanMailSection(section, tables.areas, platform, library, serials);
       }
     }
   }

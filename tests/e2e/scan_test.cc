@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/run_binary.h"
+#include "support/squish_base_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
@@ -59,37 +60,51 @@ Stored Request(std::string to, unsigned destNode, std::string text, unsigned att
       0x5B90,   0x4000,     "\x01INTL 2:240/" + std::to_string(destNode) + " 2:240/5\r" + text};
 }
 
-// The reply the robot must have written, with the serial it chose: the dates
-// and the MSGID follow from that one moment.
+// The reply the robot must have written, with the serial and the moment it
+// chose: the dates are the moment of writing (the stamps of `written`), and
+// the MSGID serial is that moment in seconds, or above it when an earlier
+// reply of the run took that second.
 std::string ExpectedReply(const std::string& written, const Stored& request, std::string kludges,
                           const std::string& body) {
   const size_t at = written.find("MSGID: 2:240/100 ");
-  if (at == std::string::npos) return "no MSGID in reply";
+  if (at == std::string::npos || written.size() < 190) return "no MSGID in reply";
   const std::string serial = written.substr(at + 17, 8);
-  const std::time_t now = static_cast<std::time_t>(std::stoul(serial, nullptr, 16));
+  const unsigned date = static_cast<unsigned char>(written[176]) |
+                        static_cast<unsigned char>(written[177]) << 8;
+  const unsigned time = static_cast<unsigned char>(written[178]) |
+                        static_cast<unsigned char>(written[179]) << 8;
   std::tm local{};
-  localtime_r(&now, &local);
+  local.tm_year = static_cast<int>(date >> 9) + 80;
+  local.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
+  local.tm_mday = static_cast<int>(date & 0x1F);
+  local.tm_hour = static_cast<int>(time >> 11);
+  local.tm_min = static_cast<int>((time >> 5) & 0x3F);
+  local.tm_sec = static_cast<int>(time & 0x1F) * 2;
+  local.tm_isdst = -1;
+  const std::time_t moment = std::mktime(&local);
+  const auto serialTime = static_cast<std::time_t>(std::stoul(serial, nullptr, 16));
+  // The stamp has two-second steps; the serial is never below the moment.
+  if (serialTime < moment || serialTime > moment + 10) return "serial " + serial + " off the date";
   char dateText[32];
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (local.tm_mon < 0 || local.tm_mon > 11) return "no date in reply";
   std::snprintf(dateText, sizeof dateText, "%02d %s %02d  %02d:%02d:%02d", local.tm_mday,
                 kMonths[local.tm_mon], local.tm_year % 100, local.tm_hour, local.tm_min,
-                local.tm_sec / 2 * 2);
-  Stored reply{
-      request.to,
-      request.from,
-      request.subject,
-      request.destNet,
-      request.destNode,
-      request.origNet,
-      request.origNode,
-      0x0100,
-      dateText,
-      static_cast<unsigned>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) |
-                            local.tm_mday),
-      static_cast<unsigned>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2)),
-      "\x01PID: Tessaron 2.5\r\x01MSGID: 2:240/100 " + serial + "\r" + kludges + body +
-          "\r---\r * Origin: Test Board (2:240/100)"};
+                local.tm_sec);
+  Stored reply{request.to,
+               request.from,
+               request.subject,
+               request.destNet,
+               request.destNode,
+               request.origNet,
+               request.origNode,
+               0x0100,
+               dateText,
+               date,
+               time,
+               "\x01PID: Tessaron 2.5\r\x01MSGID: 2:240/100 " + serial + "\r" + kludges + body +
+                   "\r---\r * Origin: Test Board (2:240/100)"};
   return MessageBytes(reply);
 }
 
@@ -170,6 +185,8 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
   EXPECT_EQ(reply2, ExpectedReply(reply2, fromPoint, "\x01INTL 2:240/5 2:240/100\r\x01TOPT 3\r",
                                   "\r    D UPLOADS README.TXT x\rError: Need password\r"));
   EXPECT_FALSE(board.Exists("netmail/10.msg"));
+  // Each reply has its own MSGID serial, even when both were written in one second.
+  EXPECT_LT(reply1.substr(reply1.find("MSGID") + 17, 8), reply2.substr(reply2.find("MSGID") + 17, 8));
 
   // Requests are marked received, and nothing else of them changes.
   std::string marked = MessageBytes(commands);
@@ -197,6 +214,57 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_FALSE(board.Exists("netmail/10.msg"));
   EXPECT_EQ(board.Read("netmail/8.msg"), reply1);
+}
+
+TEST_F(ScanEndToEndTest, ASquishBaseIsAnsweredExactlyAsAStoredMessageFolder) {
+  const std::string commands = "H\rF arc\rS READ\rP Secret\rX\r---\rH\r";
+  board.Write("netmail/1.msg", MessageBytes(Request("FileBot", 100, commands)));
+  testing_support::SquishTestBase base;
+  testing_support::SquishTestMessage other = testing_support::SquishRequest("Someone", "H\r");
+  testing_support::SquishTestMessage request = testing_support::SquishRequest("FileBot", commands);
+  request.control += '\0';  // as mail editors store it
+  base.messages = {other, request};
+  base.freeFrameFirst = true;
+  const auto files = testing_support::BuildSquishBase(base);
+  board.Write("squish.sqd", files.sqd);
+  board.Write("SQUISH.SQI", files.sqi);
+  const std::initializer_list<std::string_view> robot = {
+      "MailName FileBot", "MailNode 2:240/100", "MailPasswd 2:240/5 Secret",
+      "MailOrigin Test Board", "MailHelp help.txt"};
+  std::string config = CrLf({"DescPool pool.txt", "AreaScan areas.lst", "AreaLine ^N ^P",
+                             "MailScan netmail"}) +
+                       CrLf(robot) + CrLf({"MailScan $squish"}) + CrLf(robot);
+  board.Write("Tessaron.Cfg", config);
+
+  const auto run = RunTessaronIn(board.path(), {"SCAN", "-p", "-x0"});
+
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, std::string(kBanner) + "Collecting areas from areas.lst\n\n");
+  const auto back = testing_support::ReadSquishBase(board.Read("squish.sqd"), board.Read("SQUISH.SQI"));
+  ASSERT_EQ(back.problem, "");
+  ASSERT_EQ(back.messages.size(), 3u);
+  EXPECT_EQ(back.messages[0].attributes, 0x00020001u);  // not to the robot: untouched
+  EXPECT_EQ(back.messages[1].attributes, 0x00020005u);  // marked received
+  const auto& reply = back.messages[2];
+  EXPECT_EQ(reply.attributes, 0x00020100u);
+  EXPECT_EQ(reply.from, "FileBot");
+  EXPECT_EQ(reply.to, "Joe User");
+  EXPECT_EQ(reply.subject, "Files");
+  EXPECT_EQ(reply.origin.zone, 2);
+  EXPECT_EQ(reply.origin.node, 100);
+  EXPECT_EQ(reply.destination.node, 5);
+
+  // The same text as the reply to the same request in the *.msg folder.
+  const std::string stored = board.Read("netmail/2.msg");
+  const std::string storedText = stored.substr(190, stored.find('\0', 190) - 190);
+  const std::string kludges = "\x01INTL 2:240/5 2:240/100\r";
+  const size_t body = storedText.find(kludges) + kludges.size();
+  EXPECT_EQ(reply.text, storedText.substr(body) + '\0');
+  EXPECT_EQ(reply.text.substr(0, 40), "\r    H\rSend H for help\rCommands: F S P D");
+  const std::string serial = stored.substr(stored.find("MSGID: ") + 17, 8);
+  EXPECT_TRUE(reply.control.starts_with("\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 "));
+  EXPECT_TRUE(reply.control.ends_with(kludges.substr(0, kludges.size() - 1) + '\0'));
+  EXPECT_EQ(reply.control.find(serial), std::string::npos);  // a serial of its own
 }
 
 TEST_F(ScanEndToEndTest, WithoutThePoolSwitchThePoolCommandsFail) {

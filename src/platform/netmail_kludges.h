@@ -1,0 +1,54 @@
+// What the two message-area formats share about netmail text: kludge lines
+// (control information introduced by 0x01), the addressing kludges INTL, FMPT
+// and TOPT, the zone of mail that travels within one zone, and the FTS date
+// text of a header.
+#ifndef TESSARON_PLATFORM_NETMAIL_KLUDGES_H_
+#define TESSARON_PLATFORM_NETMAIL_KLUDGES_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/message_base.h"
+
+namespace tessaron {
+
+constexpr char kKludgeMark = 0x01;
+
+// The addressing kludges found in a message, the last of each kind winning.
+struct AddressKludges {
+  bool intl = false;
+  NetAddress intlDestination;  // zone, net and node of "INTL <dest> <orig>"
+  NetAddress intlOrigin;
+  bool fmpt = false;
+  uint16_t originPoint = 0;
+  bool topt = false;
+  uint16_t destinationPoint = 0;
+};
+
+// Notes one kludge (without its 0x01 and line end); malformed ones are ignored.
+void NoteKludge(std::string_view kludge, AddressKludges* found);
+
+// The text with every line that begins with 0x01 removed (such lines may stand
+// anywhere: real tossed netmail carries Via lines after the text); the
+// addressing kludges among them are noted.
+std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found);
+
+// The control items of `control` (each introduced by 0x01, up to the first
+// NUL), the ones that could leak into the text (empty, or holding a line end)
+// left out.
+std::vector<std::string_view> ControlItems(std::string_view control);
+
+// INTL always, FMPT and TOPT for points that are not 0.
+std::vector<std::string> AddressKludgeTexts(const MessageHeader& header);
+
+// The zone of mail within one zone (no INTL): the zone of the first own
+// address whose net and node are `destination`'s; the default zone otherwise.
+uint16_t ZoneWithinZone(const LibraryStartup& startup, const NetAddress& destination);
+
+// "DD Mon YY  HH:MM:SS" of a date; empty without a date.
+std::string FtsDateText(PackedDate date, PackedTime time);
+
+}  // namespace tessaron
+
+#endif  // TESSARON_PLATFORM_NETMAIL_KLUDGES_H_

@@ -1,0 +1,51 @@
+// Squish message bases (message-area type 2) as message areas.
+//
+// A base is the data file "<path>.sqd" and the index "<path>.sqi" (any letter
+// case); the lastread file ".sql" is never touched. The area opens both files
+// once and keeps them open for its lifetime, since closing any descriptor of
+// the data file would drop the lock below.
+//
+// - Never created: a missing, damaged or unlockable base is not opened.
+// - Message n is index record n - 1; numbers run from 1 to the base header's
+//   message count with no gaps. The count is read anew whenever it is asked.
+// - Reading takes no lock (as other readers do) but checks every offset,
+//   signature and length; a message that does not check is read once more
+//   under the lock before it is refused.
+// - Every change is made under the exclusive record lock on byte 0 of the
+//   data file that other FidoNet programs take, retried for a bounded time;
+//   a base that stays locked is not written.
+// - A request is marked by rewriting its header in place (and the read bit of
+//   its index record), after finding it again by its unique id under the lock,
+//   since another program may have renumbered the base.
+// - A new message is appended at the logical end of the data: the frame first,
+//   then the link from the previous frame, the index record, and the base
+//   header last, so that a crash at any step leaves the base as it was. Free
+//   frames are never reused, and the base is never trimmed to its message
+//   limit: deleting old netmail could delete requests not yet answered.
+#ifndef TESSARON_PLATFORM_SQUISH_BASE_H_
+#define TESSARON_PLATFORM_SQUISH_BASE_H_
+
+#include <chrono>
+#include <memory>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/message_base.h"
+
+namespace tessaron {
+
+// How long a base locked by another program is waited for: so many tries of
+// the lock, with a pause between them (about five seconds by default).
+struct SquishLockWait {
+  int attempts = 50;
+  std::chrono::milliseconds pause{100};
+};
+
+// Opens the base at `path` (without extension); null when it cannot be opened.
+std::unique_ptr<MessageArea> OpenSquishArea(FileSystem& files, std::string_view path,
+                                            const LibraryStartup& startup,
+                                            const SquishLockWait& wait = {});
+
+}  // namespace tessaron
+
+#endif  // TESSARON_PLATFORM_SQUISH_BASE_H_

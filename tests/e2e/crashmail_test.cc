@@ -1,0 +1,164 @@
+// Interoperability with a real FidoNet tosser: CrashMail II from the Debian
+// archive (installed by .ci/run) writes the requests into a *.msg netmail
+// folder as it tosses them, tessaron SCAN answers them, and CrashMail packs the
+// replies into a packet for the requester, which is read back here. Skipped
+// where crashmail is not installed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "platform/stored_message.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using testing_support::CrLf;
+using testing_support::RunTessaronIn;
+using testing_support::TempDir;
+
+bool HaveCrashmail() { return std::system("command -v crashmail >/dev/null 2>&1") == 0; }
+
+// Runs a command in `directory`; true when it exits with 0.
+bool RunIn(const std::string& directory, const std::string& command) {
+  return std::system(("cd '" + directory + "' && " + command + " >>tosser.out 2>&1").c_str()) == 0;
+}
+
+struct PacketMessage {
+  unsigned origNode = 0, destNode = 0, origNet = 0, destNet = 0;
+  std::string to, from, subject, text;
+};
+
+// The messages of a type-2 packet: a 58-byte header, then packed messages
+// (type 2, six 16-bit words, a 20-byte date, three NUL-terminated texts and
+// the NUL-terminated message text), ended by a zero word.
+std::vector<PacketMessage> ReadPacket(const std::string& bytes) {
+  std::vector<PacketMessage> messages;
+  auto word = [&bytes](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
+                                 static_cast<unsigned char>(bytes[at + 1]) << 8);
+  };
+  size_t pos = 58;
+  while (pos + 34 <= bytes.size() && word(pos) == 2) {
+    PacketMessage m{word(pos + 2), word(pos + 4), word(pos + 6), word(pos + 8), {}, {}, {}, {}};
+    pos += 34;
+    for (std::string* text : {&m.to, &m.from, &m.subject, &m.text}) {
+      const size_t end = bytes.find('\0', pos);
+      if (end == std::string::npos) return messages;
+      *text = bytes.substr(pos, end - pos);
+      pos = end + 1;
+    }
+    messages.push_back(m);
+  }
+  return messages;
+}
+
+std::vector<std::string> FilesIn(const std::string& directory, const std::string& suffix) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(directory.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > suffix.size() && name.ends_with(suffix)) names.push_back(name);
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+TEST(CrashmailInteropTest, RequestsTossedByCrashmailAreAnsweredAndItPacksTheReplies) {
+  if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed";
+  TempDir board;
+  const std::string root = board.path();
+  for (const char* folder : {"in", "out", "netmail", "bad", "tmp", "pkt"}) board.MakeDir(folder);
+  // The robot's system is 1:123/1; everything goes out through 1:123/5.
+  board.Write("crashmail.prefs",
+              "SYSOP \"Sysop\"\nLOGFILE \"" + root + "/crashmail.log\"\nLOGLEVEL 3\n"
+              "DUPEFILE \"" + root + "/dupes\" 200\nDUPEMODE BAD\nDEFAULTZONE 2\n"
+              "STATSFILE \"" + root + "/stats\"\n"
+              "INBOUND \"" + root + "/in\"\nOUTBOUND \"" + root + "/out\"\n"
+              "TEMPDIR \"" + root + "/tmp\"\nCREATEPKTDIR \"" + root + "/tmp\"\n"
+              "PACKETDIR \"" + root + "/out\"\nAKA 1:123/1\nDOMAIN \"FidoNet\"\n"
+              "NODE 1:123/5 \"\" \"\" PACKNETMAIL\nROUTE \"*:*/*.*\" \"1:123/5\" 1:123/1\n"
+              "NETMAIL \"NETMAIL\" 1:123/1 MSG \"" + root + "/netmail\"\n"
+              "AREA \"BAD\" 1:123/1 MSG \"" + root + "/bad\"\n");
+  board.Write("Tessaron.Cfg",
+              CrLf({"MailScan netmail", "MailNode 1:123/1", "MailPasswd 1:123/5 Secret",
+                    "MailHelp help.txt", "MailOrigin Interop board"}));
+  board.Write("help.txt", CrLf({"Send H for help"}));
+  board.Write("request.txt", "H\r\nP Secret\r\nD NOWHERE X.ZIP y\r\n");
+
+  // 1. A request from Joe User at 1:123/5, tossed by CrashMail.
+  ASSERT_TRUE(RunIn(root,
+                    "crashwrite DIR pkt FROMNAME 'Joe User' FROMADDR 1:123/5 TONAME Tessaron "
+                    "TOADDR 1:123/1 SUBJECT Files TEXT request.txt"));
+  ASSERT_TRUE(RunIn(root, "crashmail SETTINGS crashmail.prefs TOSSDIR pkt NOSECURITY"));
+  std::vector<std::string> tossed = FilesIn(root + "/netmail", ".msg");
+  ASSERT_EQ(tossed.size(), 1u) << board.Read("tosser.out");
+  const std::string requestFile = "netmail/" + tossed[0];
+
+  // 2. A request written within the zone without INTL, as a mail editor on a
+  // point of the robot's net writes it: it must be answered in zone 1.
+  MessageHeader local;
+  local.attributes = 0x0101;
+  local.from = "Ann Point";
+  local.to = "tessaron";
+  local.subject = "Help";
+  local.origin = {1, 123, 7, 0};
+  local.destination = {1, 123, 1, 0};
+  const unsigned next = static_cast<unsigned>(std::stoul(tossed[0])) + 1;
+  board.Write("netmail/" + std::to_string(next) + ".msg",
+              EncodeStoredHeader(local) + "H\r" + std::string(1, '\0'));
+
+  // 3. The robot answers both.
+  const auto run = RunTessaronIn(root, {"SCAN", "-x0"});
+  ASSERT_EQ(run.exitCode, 2) << run.output;  // no file areas; the robot runs all the same
+  EXPECT_EQ(static_cast<unsigned char>(board.Read(requestFile)[186]) & 0x04, 0x04);
+  ASSERT_EQ(FilesIn(root + "/netmail", ".msg").size(), 4u);
+
+  // 4. CrashMail exports the replies to the packet for 1:123/5.
+  ASSERT_TRUE(RunIn(root, "crashmail SETTINGS crashmail.prefs SCAN"));
+  std::vector<PacketMessage> packed;
+  for (const std::string& name : FilesIn(root + "/out", ".pkt")) {
+    for (const PacketMessage& m : ReadPacket(board.Read("out/" + name))) packed.push_back(m);
+  }
+  ASSERT_EQ(packed.size(), 2u) << board.Read("tosser.out");
+
+  // The replies as the requesters receive them: every kludge in its zone, the
+  // body exactly as the robot wrote it, each MSGID its own.
+  std::vector<std::string> serials;
+  const struct {
+    const char* to;
+    const char* intl;
+    const char* body;
+  } expected[] = {
+      {"Joe User", "\x01INTL 1:123/5 1:123/1\r",
+       "\r    H\rSend H for help\r\r    P\r\r    D NOWHERE X.ZIP y\rError: Command failed\r"
+       "\r---\r * Origin: Interop board (1:123/1)\r"},
+      {"Ann Point", "\x01INTL 1:123/7 1:123/1\r",
+       "\r    H\rSend H for help\r\r---\r * Origin: Interop board (1:123/1)\r"},
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    const PacketMessage& m = packed[i];
+    SCOPED_TRACE(m.text);
+    EXPECT_EQ(m.to, expected[i].to);
+    EXPECT_EQ(m.from, i == 0 ? "Tessaron" : "tessaron");
+    EXPECT_EQ(m.origNet, 123u);
+    EXPECT_EQ(m.origNode, 1u);
+    EXPECT_EQ(m.destNet, 123u);
+    const std::string start = "\x01PID: Tessaron 2.5\r\x01MSGID: 1:123/1 ";
+    ASSERT_TRUE(m.text.starts_with(start));
+    serials.push_back(m.text.substr(start.size(), 8));
+    const size_t intl = m.text.find(expected[i].intl);
+    ASSERT_NE(intl, std::string::npos);
+    const size_t body = intl + std::string(expected[i].intl).size();
+    EXPECT_EQ(m.text.substr(body, m.text.find("\x01Via") - body), expected[i].body);
+  }
+  EXPECT_NE(serials[0], serials[1]);
+}
+
+}  // namespace
+}  // namespace tessaron
