@@ -1,12 +1,14 @@
 // Writes a full-capacity benchmark board into a folder.
 //
-//   make_board FOLDER [--areas N] [--files-per-area N] [--pool-lines N]
-//                     [--foreign-entries N] [--requests N]
+//   make_board FOLDER [--areas N] [--files-per-area N] [--big-area N]
+//                     [--pool-lines N] [--foreign-entries N] [--requests N]
 //
-// Defaults are the capacity of the system: 1,000 file areas with 16 files each
-// (16,000 files), a description pool of 200,000 lines, a foreign file list of
-// 16,000 entries and 1,000 netmail requests. The options shrink or grow one
-// dimension at a time so that the benchmark can check how time grows.
+// Defaults are the old capacity of the system: 1,000 file areas with 16 files
+// each (16,000 files), a description pool of 200,000 lines, a foreign file
+// list of 16,000 entries and 1,000 netmail requests. The options shrink or
+// grow one dimension at a time so that the benchmark can check how time
+// grows; `--big-area N` adds one more area whose folder holds N files (more
+// than the old scan's 512), so that a board shows it lists every one.
 //
 // The board, relative to FOLDER (every path in it is relative, so the jobs run
 // with FOLDER as their current directory):
@@ -51,6 +53,7 @@ struct Options {
   std::string folder;
   unsigned areas = 1000;
   unsigned filesPerArea = 16;
+  unsigned bigArea = 0;  // files of one more area after the others; 0: none
   unsigned poolLines = 200000;
   unsigned foreignEntries = 16000;
   unsigned requests = 1000;
@@ -128,8 +131,9 @@ const char* const kExtensions[] = {"ZIP", "ARJ", "LZH", "EXE", "TXT", "RAR"};
 // A unique 8.3 name for the file with global number n.
 std::string FileName(unsigned n) {
   char name[32];
-  std::snprintf(name, sizeof name, "%s%04X.%s", kPrefixes[n % 12], n / 12 % 0x10000,
-                kExtensions[n / 7 % 6]);
+  // Four hex digits up to the old board sizes; five (a long name) beyond.
+  std::snprintf(name, sizeof name, n / 12 < 0x10000 ? "%s%04X.%s" : "%s%05X.%s",
+                kPrefixes[n % 12], n / 12, kExtensions[n / 7 % 6]);
   return name;
 }
 
@@ -207,7 +211,9 @@ Board WriteAreas(const Options& options, Random& random, std::string* listManife
   MakeFolder(folder + "/FILES");
   std::string areaFile;
   const time_t now = std::time(nullptr);
-  for (unsigned a = 0; a < options.areas; ++a) {
+  const unsigned areaCount = options.areas + (options.bigArea != 0 ? 1 : 0);
+  for (unsigned a = 0; a < areaCount; ++a) {
+    const unsigned filesHere = a < options.areas ? options.filesPerArea : options.bigArea;
     if (a % 100 == 50) {  // a message area between the file areas
       const auto record = AreaRecordBytes("MSG" + AreaName(a), a % 200 == 50 ? "" : " ", "", 2);
       areaFile.append(record.begin(), record.end());
@@ -226,11 +232,11 @@ Board WriteAreas(const Options& options, Random& random, std::string* listManife
     AddLine(&catalog, "-----------------------------------------------------------------------");
     AddLine(&catalog, " " + area + ": " + Description(random, 3, 6));
     AddLine(&catalog, "-----------------------------------------------------------------------");
-    for (unsigned f = 0; f < options.filesPerArea; ++f) {
+    for (unsigned f = 0; f < filesHere; ++f) {
       const unsigned n = a * options.filesPerArea + f;
       // The last file of every 20th area repeats a name of the area before, so
       // the duplicates list has something to show.
-      std::string name = (a % 20 == 19 && f + 1 == options.filesPerArea)
+      std::string name = (a % 20 == 19 && f + 1 == filesHere)
                              ? FileName(n - options.filesPerArea)
                              : FileName(n);
       // The first file of an area stays small: the robot moves these.
@@ -240,8 +246,8 @@ Board WriteAreas(const Options& options, Random& random, std::string* listManife
       CreateSparseFile(folder + "/" + path + "/" + name, size, when);
 
       BoardFile file{name, a, true, true};
-      if (f == 14 % options.filesPerArea && options.filesPerArea > 2) file.inCatalog = false;
-      if (f == 13 % options.filesPerArea && options.filesPerArea > 2) file.hasDescription = false;
+      if (f % 16 == 14 % filesHere && filesHere > 2) file.inCatalog = false;
+      if (f % 16 == 13 % filesHere && filesHere > 2) file.hasDescription = false;
       if (!file.inCatalog || !file.hasDescription) board.poolOnlyNames.push_back(name);
       board.files.push_back(file);
       if (!file.inCatalog) continue;
@@ -519,6 +525,7 @@ int main(int argc, char** argv) {
       const unsigned value = ParseCount(argv[++i], arg.c_str());
       if (arg == "--areas") options.areas = value;
       else if (arg == "--files-per-area") options.filesPerArea = value;
+      else if (arg == "--big-area") options.bigArea = value;
       else if (arg == "--pool-lines") options.poolLines = value;
       else if (arg == "--foreign-entries") options.foreignEntries = value;
       else if (arg == "--requests") options.requests = value;
@@ -529,13 +536,13 @@ int main(int argc, char** argv) {
     } else if (options.folder.empty()) {
       options.folder = arg;
     } else {
-      std::fprintf(stderr, "usage: make_board FOLDER [--areas N] [--files-per-area N] "
+      std::fprintf(stderr, "usage: make_board FOLDER [--areas N] [--files-per-area N] [--big-area N] "
                            "[--pool-lines N] [--foreign-entries N] [--requests N]\n");
       return 2;
     }
   }
   if (options.folder.empty() || options.areas == 0 || options.filesPerArea == 0) {
-    std::fprintf(stderr, "usage: make_board FOLDER [--areas N] [--files-per-area N] "
+    std::fprintf(stderr, "usage: make_board FOLDER [--areas N] [--files-per-area N] [--big-area N] "
                          "[--pool-lines N] [--foreign-entries N] [--requests N]\n");
     return 2;
   }

@@ -109,7 +109,7 @@ FileResult MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* 
   const auto found = files.find(key);
   if (found != files.end()) {
     *result = status;
-    result->size = static_cast<uint32_t>(found->second.size());
+    result->size = found->second.size();
     return FileResult::Ok();
   }
   // A directory exists while it holds a file.
@@ -124,15 +124,14 @@ FileResult MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* 
   return FileResult::Failed(ENOENT);
 }
 
-bool MemoryFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
-                                     std::vector<DirEntry>* entries) {
+bool MemoryFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) {
   entries->clear();
   const std::string dir = WithoutTrailingSlashes(Map(directory));
   for (const auto& [path, data] : files) {
     if (DirectoryOf(path) != dir) continue;
     DirEntry entry;
     static_cast<FileStatus&>(entry) = status;
-    entry.size = static_cast<uint32_t>(data.size());
+    entry.size = data.size();
     entry.name = path.substr(dir.empty() ? 0 : dir.size() + 1);
     if (entry.name.empty() || entry.name[0] == '.') continue;  // hidden, like the real one
     entry.nameLength = static_cast<uint8_t>(std::min<size_t>(entry.name.size(), 255));
@@ -142,7 +141,6 @@ bool MemoryFileSystem::ScanDirectory(std::string_view directory, size_t capacity
     const int order = CompareText(a.name, b.name);
     return order != 0 ? order < 0 : a.name < b.name;
   });
-  if (entries->size() > capacity) entries->resize(capacity);
   return !entries->empty();
 }
 

@@ -55,18 +55,38 @@ TEST(AddAreaTest, PathsAreComparedAfterTheirSeparatorIsAdded) {
   EXPECT_FALSE(AddArea(std::move(second), table));
 }
 
-TEST(AddAreaTest, RefusesEveryAreaBeyondTheCapacity) {
+// The table grows past the old 1000 areas, and the duplicate checks still see
+// every earlier area, the first as well as the latest, whatever the case.
+TEST(AddAreaTest, GrowsAndStillFindsEveryDuplicate) {
   AreaTable table;
-  for (size_t i = 0; i < AreaTable::kCapacity; ++i) {
-    ASSERT_TRUE(AddArea(Area("A" + std::to_string(i), "/a/" + std::to_string(i) + "/"), table));
+  constexpr size_t kAreas = 20000;
+  for (size_t i = 0; i < kAreas; ++i) {
+    ASSERT_TRUE(AddArea(Area("Area" + std::to_string(i), "/A/" + std::to_string(i) + "/"), table));
   }
-  LogLines log(1);
+  LogLines log(4);
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(AddArea(Area("NEW", "/new/"), table));
-  EXPECT_FALSE(AddArea(Area("NEWER", "/newer/"), table));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nToo many areas\n\nToo many areas\n");
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Too many areas", "Too many areas"}));
-  EXPECT_EQ(table.count(), AreaTable::kCapacity);
+  EXPECT_FALSE(AddArea(Area("AREA0", "/new/"), table));
+  EXPECT_FALSE(AddArea(Area("area19999", "/newer/"), table));
+  EXPECT_FALSE(AddArea(Area("NEW", "/a/10000/"), table));
+  EXPECT_TRUE(AddArea(Area("Area20000", "/A/20000/"), table));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Duplicate area name AREA0 ignored",
+                                                   "Duplicate area name area19999 ignored",
+                                                   "Area with duplicate path /a/10000/ ignored"}));
+  ASSERT_EQ(table.count(), kAreas + 1);
+  EXPECT_EQ(table.entries.back()->record.name, "Area20000");
+}
+
+// Only A to Z fold: names that differ in a byte from 128 up, or in a letter
+// that the shared compare does not fold, are different areas.
+TEST(AddAreaTest, FoldsOnlyTheLettersAToZ) {
+  AreaTable table;
+  ASSERT_TRUE(AddArea(Area("\xC4RGER", "/one/"), table));
+  EXPECT_TRUE(AddArea(Area("\xE4rger", "/two/"), table));
+  EXPECT_TRUE(AddArea(Area("A_B", "/three/"), table));
+  EXPECT_TRUE(AddArea(Area("A^B", "/four/"), table));  // ^ is not a folded _
+  EXPECT_FALSE(AddArea(Area("a_b", "/five/"), table));
+  EXPECT_EQ(table.count(), 4u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tessaron {
@@ -27,17 +28,24 @@ struct AreaRecord {
   std::string scanPath;
 };
 
+// The counts are 64-bit. Deviation: the old 16-bit count and 32-bit byte total
+// were held at their ceiling on large areas.
 struct AreaEntry {
   AreaRecord record;
-  uint16_t fileCount = 0;  // files of the area found on disk (file collection)
-  uint32_t byteCount = 0;  // their total size in bytes
+  uint64_t fileCount = 0;  // files of the area found on disk (file collection)
+  uint64_t byteCount = 0;  // their total size in bytes
 };
 
-// At most kCapacity areas, in the order they were accepted. Entries are held by
-// pointer so that references to them (from file entries) stay valid.
+// The areas of the run, in the order they were accepted; the table grows as
+// the board needs (Deviation: the old table stopped at 1000 areas). Entries are
+// held by pointer so that references to them (from file entries) stay valid.
 struct AreaTable {
-  static constexpr size_t kCapacity = 1000;
   std::vector<std::unique_ptr<AreaEntry>> entries;
+  // The names and download paths of the entries added by AddArea, folded
+  // (A to Z as a to z, like the shared compare), so that the duplicate check
+  // is one hash lookup rather than a compare with every earlier area.
+  std::unordered_set<std::string> foldedNames;
+  std::unordered_set<std::string> foldedPaths;
   size_t count() const { return entries.size(); }
 };
 

@@ -12,7 +12,7 @@ size_t CollectAreas(const SectionTable& sections, AreaTable& table, FileSystem& 
     const SectionRecord& section = sections[i];
     if (section.type == SectionType::kAreaScan && section.name) count = ScanAreaList(section, table, files);
   }
-  Log(1, "%u fileareas found", static_cast<unsigned>(count));
+  Log(1, "%llu fileareas found", static_cast<unsigned long long>(count));
   return count;
 }
 

@@ -7,8 +7,11 @@ namespace tessaron {
 int CompareText(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const int ca = FoldCase(static_cast<unsigned char>(a[i]));
-    const int cb = FoldCase(static_cast<unsigned char>(b[i]));
+    const unsigned char x = static_cast<unsigned char>(a[i]);
+    const unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;  // most bytes of sorted names agree: fold only where they differ
+    const int ca = FoldCase(x);
+    const int cb = FoldCase(y);
     if (ca != cb) return ca - cb;
   }
   if (a.size() == b.size()) return 0;

@@ -1,11 +1,13 @@
 #include "files/catalog_collector.h"
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "areas/disk_redir.h"
+#include "files/catalog_line.h"
 #include "files/description_parser.h"
 #include "files/description_pool.h"
 #include "files/directory_scan.h"
@@ -19,33 +21,13 @@ namespace tessaron {
 namespace {
 
 constexpr size_t kCatalogPiece = 2047;
-constexpr size_t kMaxCatalogName = 12;
 
 bool IsFileLineStart(unsigned char c) { return c >= 33 && c <= 126 && c != '-'; }
 
-// Counts one file found on disk in its area. The byte total is 32 bits wide;
-// an area holding more than 4 GB shows the largest total instead of a small
-// number that wrapped around (file sizes beyond 4 GB are held the same way).
-void CountFile(AreaEntry& area, uint32_t size) {
+// Counts one file found on disk in its area; the 64-bit totals hold any board.
+void CountFile(AreaEntry& area, uint64_t size) {
   ++area.fileCount;
-  area.byteCount = size > UINT32_MAX - area.byteCount ? UINT32_MAX : area.byteCount + size;
-}
-
-// One file line of a catalog, split at the first blank or tab.
-struct CatalogLine {
-  std::string_view name;
-  std::optional<std::string_view> rawDescription;  // none when nothing follows the name
-};
-
-CatalogLine SplitCatalogLine(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  CatalogLine result;
-  const size_t end = line.find_first_of(" \t");
-  result.name = line.substr(0, end);
-  if (end != std::string_view::npos && end + 1 < line.size()) {
-    result.rawDescription = line.substr(end + 1);
-  }
-  return result;
+  area.byteCount += size;
 }
 
 // With JoinLines 1, the text a continuation line adds to the description of
@@ -92,8 +74,8 @@ class Collector {
   bool CollectArea(AreaEntry& area);
 
  private:
-  // A new entry in the next free slot, or null (after saying so) when the
-  // table is full: the table never grows past its capacity.
+  // A new entry at the end of the table, which grows as needed; null (after
+  // saying so) only when memory runs out.
   FileEntry* NewEntry(AreaEntry& area);
   // Reads the catalog, claiming the files it names; false once the table is full.
   bool ReadCatalog(AreaEntry& area, DirectoryScan& scan);
@@ -122,12 +104,15 @@ class Collector {
 };
 
 FileEntry* Collector::NewEntry(AreaEntry& area) {
-  if (files_.count() >= FileTable::kCapacity) {
+  try {
+    files_.entries.push_back(std::make_unique<FileEntry>());
+  } catch (const std::bad_alloc&) {
+    // The one limit left is memory: collection stops as at a full table, on
+    // the console and at level 1, never silently.
     Console("\nToo many files\n");
     Log(1, "Too many files");
     return nullptr;
   }
-  files_.entries.push_back(std::make_unique<FileEntry>());
   FileEntry* entry = files_.entries.back().get();
   entry->area = &area;
   return entry;
@@ -170,15 +155,20 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
       continue;
     }
     const CatalogLine line = SplitCatalogLine(piece);
+    // Deviation: names up to the file system's limit are files like any
+    // other (the old limit was 12); a longer one cannot name a file on disk,
+    // and its line is skipped on the console and at level 1, not silently.
     if (line.name.size() > kMaxCatalogName) {
-      Log(5, "Skipped line with filename length > 12");
+      Console("\nSkipped line with filename length > %u\n", static_cast<unsigned>(kMaxCatalogName));
+      Log(1, "Skipped line with filename length > %u", static_cast<unsigned>(kMaxCatalogName));
       continue;
     }
     FileEntry* entry = NewEntry(area);
     if (!entry) return false;
     entry->name = std::string(line.name);
     if (DirEntry* found = FindDirEntry(scan, line.name)) {
-      Log(5, "Found %s, %lu bytes", entry->name.c_str(), static_cast<unsigned long>(found->size));
+      Log(5, "Found %s, %llu bytes", entry->name.c_str(),
+          static_cast<unsigned long long>(found->size));
       CountFile(area, found->size);
       static_cast<FileStatus&>(*entry) = *found;
       found->nameLength = 0;  // claimed: not an uncataloged file
@@ -222,11 +212,12 @@ bool Collector::CollectArea(AreaEntry& area) {
                                    ? area.record.scanPath
                                    : ApplyDiskRedir(global_.DiskRedir, area.record.downloadPath);
   DirectoryScan scan;
-  if (!ScanDirectory(fs_, scanPath, &scan, kScanCapacity)) {
+  if (!ScanDirectory(fs_, scanPath, &scan)) {
     Log(1, "Failed to scan %s", scanPath.c_str());
     return true;
   }
-  Log(4, "%s contains %u files", scanPath.c_str(), static_cast<unsigned>(scan.entries.size()));
+  Log(4, "%s contains %llu files", scanPath.c_str(),
+      static_cast<unsigned long long>(scan.entries.size()));
   Console(".");
   return ReadCatalog(area, scan) && AddUncataloged(area, scan);
 }
@@ -243,7 +234,7 @@ size_t CollectFiles(const SectionRecord& global, AreaTable& areas, FileTable& fi
     room = collector.CollectArea(*area);
     if (!room) break;
   }
-  // "Too many files" has already ended the console line.
+  // "Too many files" (memory ran out) has already ended the console line.
   if (room) Console("\n");
   return files.count() - before;
 }

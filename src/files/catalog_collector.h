@@ -1,10 +1,11 @@
 // The catalog collector: builds the file table of a LIST run from the download
 // directories and catalogs of the collected areas.
 //
-// The catalog line format: a file line begins with a character from 33 to 126
-// other than "-"; the file name runs from there to the first blank, tab or line
-// end and has at most 12 characters; after the one character that ends the
-// name, the rest of the line is the raw description. Every other line (empty,
+// The catalog line format (files/catalog_line.h): a file line begins with a
+// character from 33 to 126 other than "-"; the file name runs from there to
+// the first blank, tab or line end, or is given in double quotes; after the
+// one character that ends the name, the rest of the line is the raw
+// description. Every other line (empty,
 // beginning with a blank, a tab, another control character, "-" or a byte of
 // 127 or more) is a comment, separator or continuation line and is skipped.
 // Catalogs are read in pieces of at most 2047 characters; the rest of a longer
@@ -26,7 +27,8 @@ namespace tessaron {
 // disk that no line names (unless ignored), adding the files found on disk to
 // each area's fileCount and byteCount. Descriptions missing from the catalog
 // come from the global DescPool when it is not empty. Returns the number of
-// entries created; stops at the table's capacity, saying "Too many files".
+// entries created. The table grows as needed; only when memory runs out does
+// collection stop, saying "Too many files".
 size_t CollectFiles(const SectionRecord& global, AreaTable& areas, FileTable& files,
                     FileSystem& fs);
 

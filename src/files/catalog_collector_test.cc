@@ -25,7 +25,7 @@ using testing_support::TempDir;
 
 struct Collected {
   std::string name;
-  uint32_t size;
+  uint64_t size;
   uint16_t flags;
   uint16_t downloadCount;
   std::optional<std::string> description;
@@ -91,12 +91,13 @@ TEST_F(CollectFilesTest, CatalogLinesClaimFilesAndTheRestAreUncataloged) {
   LogLines log(4);
 
   std::string console;
-  EXPECT_EQ(Collect(&console), 7u);
+  EXPECT_EQ(Collect(&console), 8u);
   EXPECT_EQ(console, "Collecting files.\n");
   EXPECT_THAT(Entries(),
               ElementsAre(Collected{"ARC.ZIP", 100, kNoSizeLimit, 3, "Archiver"},
                           Collected{"readme.txt", 10, 0, 0, "Pool readme"},
                           Collected{"ABCDEFGH.ZIP", 0, 0, 0, "Pool for missing"},
+                          Collected{"ABCDEFGHI.ZIP", 0, 0, 0, "Thirteen"},
                           Collected{"ARC.ZIP", 100, 0, 0, "Second line"},
                           Collected{"TOOL.ZIP", 5, kNoTimeLimit, 0, "Pool tool"},
                           Collected{"A_VERY_LONG_NAME.ZIP", 1, 0, 0, std::nullopt},
@@ -106,7 +107,7 @@ TEST_F(CollectFilesTest, CatalogLinesClaimFilesAndTheRestAreUncataloged) {
   EXPECT_EQ(area.byteCount, 100u + 10 + 100 + 5 + 1 + 7);
   for (const auto& entry : files_.entries) {
     EXPECT_EQ(entry->area, &area);
-    EXPECT_EQ(entry->writeDate == 0, entry->name == "ABCDEFGH.ZIP") << entry->name;
+    EXPECT_EQ(entry->writeDate == 0, entry->name.starts_with("ABCDEFGH")) << entry->name;
   }
   const std::string scanPath = dir_.Path("area") + "/";
   EXPECT_THAT(log.Lines(), ElementsAre(scanPath + " contains 6 files",
@@ -118,10 +119,10 @@ TEST_F(CollectFilesTest, CatalogLinesClaimFilesAndTheRestAreUncataloged) {
 TEST_F(CollectFilesTest, LogsEveryCatalogLineDecisionAtLevelFive) {
   dir_.WriteWithTime("area/ARC.ZIP", std::string(100, 'a'), DaysAgo(3));
   dir_.Write("area/files.bbs", CrLf({"ARC.ZIP", " more", "-", "", "\xB0", "\x7F",
-                                     "ABCDEFGHI.ZIP x", "GONE.ZIP"}));
+                                     "ABCDEFGHI.ZIP", "GONE.ZIP"}));
   AddArea("area");
   LogLines log(5);
-  EXPECT_EQ(Collect(), 2u);
+  EXPECT_EQ(Collect(), 3u);
   const std::string scanPath = dir_.Path("area") + "/";
   EXPECT_THAT(log.Lines(),
               ElementsAre(scanPath + " contains 2 files", "Reading " + scanPath + "files.bbs",
@@ -130,7 +131,7 @@ TEST_F(CollectFilesTest, LogsEveryCatalogLineDecisionAtLevelFive) {
                           "Skipped line beginning with char x0A",
                           "Skipped line beginning with char xB0",
                           "Skipped line beginning with char x7F",
-                          "Skipped line with filename length > 12",
+                          "File ABCDEFGHI.ZIP is not available",
                           "File GONE.ZIP is not available", "Ignoring file files.bbs"));
 }
 
@@ -259,8 +260,9 @@ TEST_F(CollectFilesTest, BadCatalogBytesNeverBreakTheCollection) {
                           Collected{"C.ZIP", 1, 0, 0, "\xE4\x80 eight-bit\rD.ZIP after a bare CR"}));
 }
 
-TEST_F(CollectFilesTest, AreaByteTotalsStopAtTheLargest32BitValue) {
-  // Two sparse files of 3 GB each: their sum does not fit 32 bits.
+TEST_F(CollectFilesTest, AreaByteTotalsHoldMoreThanFourGigabytes) {
+  // Two sparse files of 3 GB each: their sum does not fit 32 bits, and was
+  // once held at 4,294,967,295.
   dir_.Write("big/ONE.ISO", "");
   dir_.Write("big/TWO.ISO", "");
   ASSERT_EQ(truncate(dir_.Path("big/ONE.ISO").c_str(), 3'000'000'000LL), 0);
@@ -268,27 +270,62 @@ TEST_F(CollectFilesTest, AreaByteTotalsStopAtTheLargest32BitValue) {
   AreaEntry& area = AddArea("big");
   EXPECT_EQ(Collect(), 2u);
   EXPECT_EQ(area.fileCount, 2);
-  EXPECT_EQ(area.byteCount, UINT32_MAX);
+  EXPECT_EQ(area.byteCount, 6'000'000'000ULL);
+  EXPECT_THAT(Entries(), ElementsAre(Collected{"ONE.ISO", 3'000'000'000ULL, 0, 0, std::nullopt},
+                                     Collected{"TWO.ISO", 3'000'000'000ULL, 0, 0, std::nullopt}));
 }
 
-TEST_F(CollectFilesTest, StopsAtTheTableCapacity) {
+// Names of any length the file system allows, plain or in double quotes (which
+// may hold blanks and are not part of the name). A quote without its closing
+// quote, or one closed but not followed by a blank, leaves the line read the
+// plain way.
+TEST_F(CollectFilesTest, LongAndQuotedNames) {
+  dir_.Write("area/My File.zip", "abc");
+  dir_.Write("area/android-chrome-192x192.png", "png");
+  dir_.Write("area/android-chrome-512x512.png", "png!");
+  dir_.Write("area/Only Name.zip", "o");
+  dir_.Write("area/files.bbs", CrLf({"\"My File.zip\" A file with blanks",
+                                     "android-chrome-192x192.png Favicon 192 x 192 px.",
+                                     "\"android-chrome-512x512.png\"\tFavicon 512 x 512 px.",
+                                     "\"Unclosed.zip Broken quote", "\"Tight\"text", "\"\" empty",
+                                     "\"Only Name.zip\"", "\"Name And Blank.zip\" ",
+                                     std::string(255, 'n') + " longest", std::string(256, 'x') + " x"}));
+  AddArea("area");
+  LogLines log(1);
+  std::string console;
+  EXPECT_EQ(Collect(&console), 9u);
+  EXPECT_THAT(Entries(),
+              ElementsAre(Collected{"My File.zip", 3, 0, 0, "A file with blanks"},
+                          Collected{"android-chrome-192x192.png", 3, 0, 0, "Favicon 192 x 192 px."},
+                          Collected{"android-chrome-512x512.png", 4, 0, 0, "Favicon 512 x 512 px."},
+                          Collected{"\"Unclosed.zip", 0, 0, 0, "Broken quote"},
+                          Collected{"\"Tight\"text", 0, 0, 0, std::nullopt},
+                          Collected{"\"\"", 0, 0, 0, "empty"},
+                          Collected{"Only Name.zip", 1, 0, 0, std::nullopt},
+                          Collected{"Name And Blank.zip", 0, 0, 0, std::nullopt},
+                          Collected{std::string(255, 'n'), 0, 0, 0, "longest"}));
+  // A name longer than any file system allows is the one limit left: its
+  // line is skipped, and the run says so.
+  EXPECT_EQ(console, "Collecting files.\nSkipped line with filename length > 255\n\n");
+  EXPECT_THAT(log.Lines(), ElementsAre("Skipped line with filename length > 255"));
+}
+
+// The table grows past the old 16000 files: nothing is cut or reported.
+TEST_F(CollectFilesTest, GrowsPastTheOldCapacity) {
   dir_.WriteWithTime("area/A.ZIP", "a", DaysAgo(1));
   dir_.WriteWithTime("area/B.ZIP", "b", DaysAgo(1));
   dir_.WriteWithTime("area/C.ZIP", "c", DaysAgo(1));
   dir_.Write("area/files.bbs", CrLf({"B.ZIP Listed"}));
   AreaEntry& area = AddArea("area");
-  AddArea("never");
-  while (files_.count() < FileTable::kCapacity - 2) {
-    files_.entries.push_back(std::make_unique<FileEntry>());
-  }
+  while (files_.count() < 16000 - 2) files_.entries.push_back(std::make_unique<FileEntry>());
   LogLines log(1);
   std::string console;
-  EXPECT_EQ(Collect(&console), 2u);
-  EXPECT_EQ(files_.count(), FileTable::kCapacity);
-  EXPECT_EQ(console, "Collecting files.\nToo many files\n");
-  EXPECT_THAT(log.Lines(), ElementsAre("Too many files"));
-  EXPECT_EQ(files_.entries.back()->name, "A.ZIP");
-  EXPECT_EQ(area.fileCount, 2);  // only the files that made it into the table
+  EXPECT_EQ(Collect(&console), 3u);
+  EXPECT_EQ(files_.count(), 16001u);
+  EXPECT_EQ(console, "Collecting files.\n");
+  EXPECT_THAT(log.Lines(), ElementsAre());
+  EXPECT_EQ(files_.entries.back()->name, "C.ZIP");
+  EXPECT_EQ(area.fileCount, 3u);
 }
 
 }  // namespace

@@ -17,10 +17,9 @@ bool NameBefore(const DirEntry& a, const DirEntry& b) {
 
 }  // namespace
 
-bool ScanDirectory(FileSystem& files, std::string_view directory, DirectoryScan* scan,
-                   size_t capacity) {
+bool ScanDirectory(FileSystem& files, std::string_view directory, DirectoryScan* scan) {
   ReleaseScan(scan);
-  if (!files.ScanDirectory(directory, capacity, &scan->entries) || scan->entries.empty()) {
+  if (!files.ScanDirectory(directory, &scan->entries) || scan->entries.empty()) {
     ReleaseScan(scan);
     return false;
   }
@@ -28,7 +27,6 @@ bool ScanDirectory(FileSystem& files, std::string_view directory, DirectoryScan*
   if (!std::is_sorted(scan->entries.begin(), scan->entries.end(), NameBefore)) {
     std::sort(scan->entries.begin(), scan->entries.end(), NameBefore);
   }
-  if (scan->entries.size() > capacity) scan->entries.resize(capacity);
   return true;
 }
 

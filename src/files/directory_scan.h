@@ -14,20 +14,16 @@
 
 namespace tessaron {
 
-// The number of files one scan sees at most: the records of a directory with
-// more files are the first ones in name order, so repeated runs see the same.
-constexpr size_t kScanCapacity = 512;
-
 // The records of one scan, in name order; released when destroyed.
 struct DirectoryScan {
   std::vector<DirEntry> entries;
 };
 
-// Scans `directory` for at most `capacity` regular files (hidden files,
-// subdirectories and special files are left out). Returns false, with an empty
-// scan, when the directory cannot be read or holds no such file.
-bool ScanDirectory(FileSystem& files, std::string_view directory, DirectoryScan* scan,
-                   size_t capacity = kScanCapacity);
+// Scans `directory` for every regular file (hidden files, subdirectories and
+// special files are left out). Deviation: the old scan stopped at 512 files,
+// which dropped the rest of a larger folder from every list. Returns false,
+// with an empty scan, when the directory cannot be read or holds no such file.
+bool ScanDirectory(FileSystem& files, std::string_view directory, DirectoryScan* scan);
 
 // Releases the records of a scan; with an empty scan it does nothing.
 void ReleaseScan(DirectoryScan* scan);

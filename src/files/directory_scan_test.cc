@@ -20,15 +20,15 @@ std::vector<std::string> Names(const DirectoryScan& scan) {
   return names;
 }
 
-TEST(DirectoryScanTest, KeepsTheFirstFilesInNameOrderUpToTheCapacity) {
+TEST(DirectoryScanTest, KeepsEveryFileInNameOrder) {
   TempDir dir;
   for (const char* name : {"d.zip", "B.ZIP", "_first", "c.ZIP", "a.zip"}) {
     dir.WriteWithTime(std::string("area/") + name, name, DaysAgo(2));
   }
   RealFileSystem files;
   DirectoryScan scan;
-  ASSERT_TRUE(ScanDirectory(files, dir.Path("area"), &scan, 3));
-  EXPECT_EQ(Names(scan), (std::vector<std::string>{"_first", "a.zip", "B.ZIP"}));
+  ASSERT_TRUE(ScanDirectory(files, dir.Path("area"), &scan));
+  EXPECT_EQ(Names(scan), (std::vector<std::string>{"_first", "a.zip", "B.ZIP", "c.ZIP", "d.zip"}));
   EXPECT_NE(scan.entries[0].writeDate, 0);
   EXPECT_EQ(scan.entries[0].nameLength, 6);
   ReleaseScan(&scan);

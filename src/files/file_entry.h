@@ -20,8 +20,9 @@ constexpr uint16_t kNoTimeLimit = 0x0002;  // flag letter T
 // entry, or all 0 when a catalog names a file that is not on disk.
 struct FileEntry : FileStatus {
   AreaEntry* area = nullptr;  // never null once collected
-  // The name as the catalog line spells it, or as the directory spells it for
-  // a file found only on disk.
+  // The name as the catalog line spells it (without the quotes of a quoted
+  // name), or as the directory spells it for a file found only on disk; any
+  // length the file system allows, not only 12 characters.
   std::string name;
   std::optional<std::string> description;  // none when there is no usable one
   uint16_t flags = 0;
@@ -29,16 +30,17 @@ struct FileEntry : FileStatus {
   uint16_t selected = 0;  // scratch mark of the list filter and ordering
 };
 
-// The collected files of a run, in area order; owns them.
+// The collected files of a run, in area order; owns them. The table grows as
+// the board needs. Deviation: the old table stopped at 16000 files and cut the
+// board short.
 struct FileTable {
-  static constexpr size_t kCapacity = 16000;
   std::vector<std::unique_ptr<FileEntry>> entries;
   size_t count() const { return entries.size(); }
 };
 
-// One list's selection: borrowed references into the FileTable.
+// One list's selection: borrowed references into the FileTable; it grows with
+// the FileTable.
 struct ListTable {
-  static constexpr size_t kCapacity = 16000;
   std::vector<FileEntry*> entries;
 };
 

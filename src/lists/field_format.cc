@@ -1,6 +1,7 @@
 #include "lists/field_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -24,15 +25,17 @@ size_t BlankRun(std::string_view tmpl, size_t from) {
   return n;
 }
 
-std::string RightAligned(unsigned long value, size_t width) {
-  char digits[32];
-  const int length = std::snprintf(digits, sizeof digits, "%lu", value);
-  std::string field(digits, static_cast<size_t>(std::max(length, 0)));
-  if (field.size() < width) field.insert(0, width - field.size(), ' ');
+std::string RightAligned(uint64_t value, size_t width) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  const size_t length = static_cast<size_t>(result.ptr - digits);
+  std::string field;
+  if (length < width) field.assign(width - length, ' ');
+  field.append(digits, length);
   return field;  // never cut
 }
 
-size_t FormatNumber(const FieldSpot& spot, unsigned long value, std::string& line) {
+size_t FormatNumber(const FieldSpot& spot, uint64_t value, std::string& line) {
   const auto [tmpl, start, k, mode] = spot;
   if (mode == FieldMode::kNatural) {
     line += RightAligned(value, 0);
@@ -90,11 +93,11 @@ size_t FormatTextField(const FieldSpot& spot, std::string_view value, std::strin
   return width;
 }
 
-size_t FormatNumberField(const FieldSpot& spot, uint16_t value, std::string& line) {
+size_t FormatNumberField(const FieldSpot& spot, uint64_t value, std::string& line) {
   return FormatNumber(spot, value, line);
 }
 
-size_t FormatLongField(const FieldSpot& spot, uint32_t value, std::string& line) {
+size_t FormatLongField(const FieldSpot& spot, uint64_t value, std::string& line) {
   return FormatNumber(spot, value, line);
 }
 

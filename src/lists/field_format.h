@@ -40,11 +40,13 @@ struct FieldSpot {
 // template ends with the field).
 size_t FormatTextField(const FieldSpot& spot, std::string_view value, std::string& line);
 
-// A 16-bit or 32-bit unsigned number, right-aligned and never cut. Without an
-// underscore after the blank run the last blank stays free as a separator; an
-// underscore there is taken into the field.
-size_t FormatNumberField(const FieldSpot& spot, uint16_t value, std::string& line);
-size_t FormatLongField(const FieldSpot& spot, uint32_t value, std::string& line);
+// An unsigned number, right-aligned and never cut. Without an underscore
+// after the blank run the last blank stays free as a separator; an underscore
+// there is taken into the field. The two formatters of the old 16-bit and
+// 32-bit values both take 64 bits now (Deviation: counts and sizes were cut or
+// held at a ceiling), so no count, size or total is ever cut.
+size_t FormatNumberField(const FieldSpot& spot, uint64_t value, std::string& line);
+size_t FormatLongField(const FieldSpot& spot, uint64_t value, std::string& line);
 
 // The description as a list line shows it: flags prefix ("/bt "), download
 // counter ("[007] ") and the description, LazySysop or two blanks.

@@ -1,9 +1,11 @@
 #include "lists/list_filter.h"
 
 #include <algorithm>
+#include <new>
 
 #include "base/text_helpers.h"
 #include "lists/list_order.h"
+#include "runtime/console.h"
 #include "runtime/run_log.h"
 
 namespace tessaron {
@@ -66,7 +68,7 @@ bool PassesTests(const FileEntry& file, const SectionRecord& section, int maxDay
     return false;
   }
   if (file.size == 0) {
-    Log(5, "Size %lu of %s too small", static_cast<unsigned long>(file.size), name);
+    Log(5, "Size %llu of %s too small", static_cast<unsigned long long>(file.size), name);
     return false;
   }
   return true;
@@ -110,6 +112,16 @@ size_t FilterList(const SectionRecord& section, const FileTable& files, ListTabl
       shown.year);
 
   list.entries.clear();
+  // The selection can hold every collected file; room for all of them is
+  // taken at once (it stays for the following lists). Memory is the one limit
+  // left: when it runs out, the list selects nothing and says so.
+  try {
+    list.entries.reserve(files.entries.size());
+  } catch (const std::bad_alloc&) {
+    Console("\nToo many files\n");
+    Log(1, "Too many files");
+    return 0;
+  }
   for (const auto& entry : files.entries) {
     entry->selected = 0;
     if (PassesTests(*entry, section, maxDays, maxWrtDays, limit)) {

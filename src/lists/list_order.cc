@@ -40,6 +40,7 @@ Comparator ComparatorFor(int sortList) {
 }  // namespace
 
 int CompareArea(const FileEntry& a, const FileEntry& b) {
+  if (a.area == b.area) return 0;  // one area, one name: most compares of a sort
   return CompareText(AreaName(a), AreaName(b));
 }
 

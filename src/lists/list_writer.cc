@@ -119,7 +119,7 @@ std::string BuildListFileName(const FileEntry& file, std::string_view nameTempla
 ListTotals ComputeListTotals(const ListTable& list, size_t n) {
   ListTotals totals;
   n = std::min(n, list.entries.size());
-  totals.totalFiles = static_cast<uint16_t>(n);
+  totals.totalFiles = n;
   for (size_t i = 0; i < n; ++i) {
     totals.totalBytes += list.entries[i]->size;
     if (i == 0 || list.entries[i]->area != list.entries[i - 1]->area) ++totals.areaRuns;
@@ -161,8 +161,10 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
 
   n = std::min(n, list.entries.size());
   const ListTotals totals = ComputeListTotals(list, n);
-  Log(3, "List with %u files with %lu bytes in %u areas", static_cast<unsigned>(totals.totalFiles),
-      static_cast<unsigned long>(totals.totalBytes), static_cast<unsigned>(totals.areaRuns));
+  Log(3, "List with %llu files with %llu bytes in %llu areas",
+      static_cast<unsigned long long>(totals.totalFiles),
+      static_cast<unsigned long long>(totals.totalBytes),
+      static_cast<unsigned long long>(totals.areaRuns));
   if (n == 0) return;
 
   std::unique_ptr<CodePageConverter> converter = HtmlConverter(kind, section, listName);

@@ -1,5 +1,6 @@
 #include "lists/template_expander.h"
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -45,9 +46,57 @@ std::tm FileTime(PackedDate date, PackedTime time) {
   return when;
 }
 
+// Formats a file's date and time words straight from their fields when the
+// pattern holds only conversions that need no calendar arithmetic (%d %m %y
+// %Y %H %M %S %%) and the fields are a real date and time: the same text as
+// strftime gives in the C locale, without normalising through timegm. False
+// otherwise, and the caller takes the general way.
+bool FormatPackedQuickly(std::string_view pattern, PackedDate date, PackedTime time,
+                         std::string* text) {
+  static constexpr unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const unsigned day = DayOf(date), month = MonthOf(date), year = YearOf(date);
+  const unsigned seconds = SecondsOf(time), minutes = MinutesOf(time), hours = HoursOf(time);
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] ||
+      (month == 2 && day == 29 && !leap) || hours > 23 || minutes > 59 || seconds > 59) {
+    return false;
+  }
+  const auto two = [text](unsigned value) {
+    *text += static_cast<char>('0' + value / 10 % 10);
+    *text += static_cast<char>('0' + value % 10);
+  };
+  text->clear();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      *text += pattern[i];
+      continue;
+    }
+    if (++i == pattern.size()) return false;
+    switch (pattern[i]) {
+      case 'd': two(day); break;
+      case 'm': two(month); break;
+      case 'y': two(year % 100); break;
+      case 'Y': two(year / 100); two(year % 100); break;
+      case 'H': two(hours); break;
+      case 'M': two(minutes); break;
+      case 'S': two(seconds); break;
+      case '%': *text += '%'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+// A file's date and time through the pattern, quickly where it can be.
+std::string FormatFileTime(std::string_view pattern, PackedDate date, PackedTime time) {
+  std::string text;
+  if (FormatPackedQuickly(pattern, date, time, &text)) return text;
+  return FormatWithPattern(pattern, FileTime(date, time));
+}
+
 // Kilobytes rounded to the nearest, but 1 for any size under 512 bytes but 0.
-uint32_t Kilobytes(uint32_t bytes) {
-  const uint32_t kilobytes = static_cast<uint32_t>((static_cast<uint64_t>(bytes) + 512) / 1024);
+uint64_t Kilobytes(uint64_t bytes) {
+  const uint64_t kilobytes = bytes / 1024 + (bytes % 1024 >= 512 ? 1 : 0);
   return kilobytes == 0 && bytes != 0 ? 1 : kilobytes;
 }
 
@@ -61,8 +110,9 @@ struct CodeSource {
   const ListTotals& totals() const { return context.totals; }
 };
 
-// How a code's field is formatted: a 16-bit or 32-bit number (right-aligned,
-// never cut), a text, or the wrapped description.
+// How a code's field is formatted: a number of the old 16-bit or 32-bit kind
+// (both 64-bit now; right-aligned, never cut), a text, or the wrapped
+// description.
 enum class CodeKind { kNumber, kLong, kText, kWrap };
 
 // Whether the value is escaped in IPF and HTML lists (texts are, numbers need
@@ -75,14 +125,14 @@ struct TemplateCode {
   char letter;
   CodeKind kind;
   Escaping escaping;
-  uint32_t (*number)(const CodeSource&);
+  uint64_t (*number)(const CodeSource&);
   std::string (*text)(const CodeSource&);
 };
 
-constexpr TemplateCode Number(char letter, uint32_t (*value)(const CodeSource&)) {
+constexpr TemplateCode Number(char letter, uint64_t (*value)(const CodeSource&)) {
   return {letter, CodeKind::kNumber, Escaping::kNone, value, nullptr};
 }
-constexpr TemplateCode Long(char letter, uint32_t (*value)(const CodeSource&)) {
+constexpr TemplateCode Long(char letter, uint64_t (*value)(const CodeSource&)) {
   return {letter, CodeKind::kLong, Escaping::kNone, value, nullptr};
 }
 constexpr TemplateCode Text(char letter, std::string (*value)(const CodeSource&)) {
@@ -98,10 +148,10 @@ std::string LocalClock(const CodeSource& s) {
                            LocalTime(s.context.clock.Now()));
 }
 std::string FileDate(PackedDate date, PackedTime time, const CodeSource& s) {
-  return FormatWithPattern(PatternOr(s.section().FormatDate, kDefaultDate), FileTime(date, time));
+  return FormatFileTime(PatternOr(s.section().FormatDate, kDefaultDate), date, time);
 }
 std::string FileClock(PackedDate date, PackedTime time, const CodeSource& s) {
-  return FormatWithPattern(PatternOr(s.section().FormatTime, kDefaultTime), FileTime(date, time));
+  return FormatFileTime(PatternOr(s.section().FormatTime, kDefaultTime), date, time);
 }
 
 using Source = const CodeSource&;
@@ -110,12 +160,12 @@ using Source = const CodeSource&;
 // doc/configuration.md).
 constexpr TemplateCode kTemplateCodes[] = {
     // The list's totals and the area's counts.
-    Number('C', [](Source s) -> uint32_t { return s.totals().areaRuns; }),
-    Number('c', [](Source s) -> uint32_t { return s.totals().totalFiles; }),
-    Long('S', [](Source s) -> uint32_t { return s.totals().totalBytes / 1024; }),
+    Number('C', [](Source s) -> uint64_t { return s.totals().areaRuns; }),
+    Number('c', [](Source s) -> uint64_t { return s.totals().totalFiles; }),
+    Long('S', [](Source s) -> uint64_t { return s.totals().totalBytes / 1024; }),
     Long('T', [](Source s) { return Kilobytes(s.areaEntry().byteCount); }),
-    Number('U', [](Source s) -> uint32_t { return s.areaEntry().fileCount; }),
-    Number('l', [](Source s) -> uint32_t { return static_cast<uint16_t>(s.area().privilege); }),
+    Number('U', [](Source s) -> uint64_t { return s.areaEntry().fileCount; }),
+    Number('l', [](Source s) -> uint64_t { return static_cast<uint16_t>(s.area().privilege); }),
     // The area's texts.
     Text('B', [](Source s) { return s.area().auxText2; }),
     Text('V', [](Source s) { return s.area().auxText1; }),
@@ -157,7 +207,7 @@ size_t ExpandCode(const TemplateCode& code, const FieldSpot& spot, const CodeSou
       code.escaping == Escaping::kEscaped ? source.context.kind : ListKind::kText;
   switch (code.kind) {
     case CodeKind::kNumber:
-      return FormatNumberField(spot, static_cast<uint16_t>(code.number(source)), line);
+      return FormatNumberField(spot, code.number(source), line);
     case CodeKind::kLong:
       return FormatLongField(spot, code.number(source), line);
     case CodeKind::kWrap:
@@ -166,7 +216,11 @@ size_t ExpandCode(const TemplateCode& code, const FieldSpot& spot, const CodeSou
       break;
   }
   std::string text = code.text(source);
-  if (kind == ListKind::kIpf) EscapeIpf(text);  // the escapes count toward the width
+  // The escapes count toward the width; a text without & or : needs none.
+  if (kind == ListKind::kIpf &&
+      std::any_of(text.begin(), text.end(), [](char c) { return c == '&' || c == ':'; })) {
+    EscapeIpf(text);
+  }
   if (kind != ListKind::kHtml) return FormatTextField(spot, text, line);
   // An HTML list pads or cuts the field first and escapes it then: the
   // columns line up as the browser shows them, and no cut splits an escape.

@@ -21,10 +21,12 @@
 namespace tessaron {
 
 // The totals of one whole list (also when it is split over several files).
+// The totals are 64-bit (Deviation: the old 16-bit counts and 32-bit byte total
+// wrapped around on large lists).
 struct ListTotals {
-  uint16_t areaRuns = 0;    // a run starts at the first file and at every change of area
-  uint32_t totalBytes = 0;  // sum of the sizes
-  uint16_t totalFiles = 0;
+  uint64_t areaRuns = 0;    // a run starts at the first file and at every change of area
+  uint64_t totalBytes = 0;  // sum of the sizes
+  uint64_t totalFiles = 0;
 };
 
 // Deviation: the list's kind (IPF mode among them) travels in this context

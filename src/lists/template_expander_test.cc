@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 
 #include "lists/field_format.h"
@@ -96,9 +97,56 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TemplateExpander, SizesInKilobytes) {
   Sample sample;
   for (const auto& [size, expected] :
-       {std::pair{0u, "0"}, {1u, "1"}, {1535u, "1"}, {1536u, "2"}, {4294967295u, "4194304"}}) {
+       {std::pair{0ULL, "0"}, {1ULL, "1"}, {1535ULL, "1"}, {1536ULL, "2"},
+        {4294967295ULL, "4194304"}, {4700000000ULL, "4589844"}}) {
     sample.file.size = size;
     EXPECT_EQ(sample.Expand("%s"), expected) << size;
+  }
+}
+
+// Counts and byte totals are 64-bit: past 65,535 files and 4 GB they are
+// neither cut nor held at a ceiling, and a wide number takes the room it needs.
+TEST(TemplateExpander, CountsAndTotalsBeyondTheOldWidths) {
+  Sample sample;
+  sample.totals = {70000, 10'000'000'000ULL, 160000};
+  sample.area.fileCount = 100000;
+  sample.area.byteCount = 5'000'000'000ULL;
+  EXPECT_EQ(sample.Expand("^c ^C ^S ^U ^T"), "160000 70000 9765625 100000 4882813");
+  EXPECT_EQ(sample.Expand("%c |%U |"), "160000 |100000 |");  // never cut
+}
+
+// File dates are formatted straight from the packed words where the pattern
+// allows; the text must be the one strftime gives after normalising, for real
+// dates and for words that are not one (a zero date, 29 February of a common
+// year, 31 April, 62 seconds), which take the general way.
+TEST(TemplateExpander, FileDatesMatchTheCalendarConversion) {
+  Sample sample;
+  const PackedDate dates[] = {0,
+                              MakePackedDate(31, 12, 1999),
+                              MakePackedDate(29, 2, 2000),
+                              MakePackedDate(29, 2, 2100),
+                              static_cast<PackedDate>(MakePackedDate(28, 2, 1981) + 1),
+                              static_cast<PackedDate>(MakePackedDate(30, 4, 2026) + 1),
+                              MakePackedDate(1, 1, 1980),
+                              MakePackedDate(7, 7, 2107)};
+  const PackedTime times[] = {0, MakePackedTime(23, 59, 58), static_cast<PackedTime>(31)};
+  const char* patterns[] = {"%d.%m.%y", "%H:%M", "%Y-%m-%d %H:%M:%S %%", "%a %d %b", "%j"};
+  for (const PackedDate date : dates) {
+    for (const PackedTime time : times) {
+      std::tm when = UnpackDateTime(date, time);
+      timegm(&when);
+      sample.file.writeDate = date;
+      sample.file.writeTime = time;
+      for (const char* pattern : patterns) {
+        char expected[64];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        expected[std::strftime(expected, sizeof expected, pattern, &when)] = '\0';
+#pragma GCC diagnostic pop
+        sample.section.FormatDate = std::make_shared<std::string>(pattern);
+        EXPECT_EQ(sample.Expand("^d"), expected) << pattern << " " << date << " " << time;
+      }
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // areas' download folders.
 #include "areas/disk_redir.h"
 #include "base/text_helpers.h"
+#include "files/catalog_line.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "platform/safe_files.h"
@@ -27,8 +28,9 @@ std::string SiblingPath(std::string_view catalogPath, std::string_view extension
   return std::string(directory) + ReplaceExtension(catalogPath.substr(directory.size()), extension);
 }
 
-// The arguments "word white-space word white-space rest". False when either
-// word is missing or the line ends right after it.
+// The arguments "area white-space file white-space rest". The file name may be
+// given in double quotes, as in a catalog line, and may then hold blanks.
+// False when either word is missing or the line ends right after it.
 bool SplitTwoWordsAndRest(std::string_view line, std::string_view* first, std::string_view* second,
                           std::string_view* rest) {
   size_t pos = ArgumentStart(line);
@@ -36,9 +38,15 @@ bool SplitTwoWordsAndRest(std::string_view line, std::string_view* first, std::s
   if (end == pos || end == line.size()) return false;
   *first = line.substr(pos, end - pos);
   pos = SkipWhiteSpace(line, end);
-  end = SkipWord(line, pos);
+  size_t quotedEnd = 0;
+  if (const auto quoted = QuotedCatalogName(line.substr(pos), &quotedEnd)) {
+    *second = *quoted;
+    end = pos + quotedEnd;
+  } else {
+    end = SkipWord(line, pos);
+    *second = line.substr(pos, end - pos);
+  }
   if (end == pos || end == line.size()) return false;
-  *second = line.substr(pos, end - pos);
   *rest = line.substr(SkipWhiteSpace(line, end));
   return true;
 }
@@ -49,6 +57,11 @@ bool SplitTwoWordsAndRest(std::string_view line, std::string_view* first, std::s
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+// The file name of a catalog line: the quoted name, or else the first word.
+std::string_view LineFileName(std::string_view line) {
+  return QuotedCatalogName(line).value_or(FirstWord(line));
 }
 
 // Reads the catalog piece by piece and hands every piece to `copy` with
@@ -143,11 +156,12 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   unsigned replaced = 0;
   bool replacing = false;  // the rest of a replaced long line is dropped too
   const bool read = ForEachCatalogPiece(catalog, [&](const std::string& piece, bool lineStart) {
-    if (lineStart) replacing = EqualText(FirstWord(piece), fileName);
+    if (lineStart) replacing = EqualText(LineFileName(piece), fileName);
     if (!replacing) {
       output.Write(piece);
     } else if (lineStart) {
-      output.Write(fileName);
+      // A name with a blank is written back in quotes, so that it reads back.
+      output.Write(CatalogName(fileName));
       output.Write(" ");
       output.Write(description);
       output.Write("\n");
@@ -219,7 +233,7 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   bool lastEnded = true;
   ForEachCatalogPiece(catalog, [&](const std::string& piece, bool lineStart) {
     if (lineStart) {
-      copying = EqualText(FirstWord(piece), fileName);
+      copying = EqualText(LineFileName(piece), fileName);
       if (copying) ++appended;
     }
     if (copying) {

@@ -98,6 +98,30 @@ TEST_F(CatalogEditTest, DescribeArguments) {
   }
 }
 
+// A file name may be given in quotes, like a catalog name: it then may hold
+// blanks, it matches the catalog's quoted and long names, and it is written
+// back in quotes when it holds a blank (only then).
+TEST_F(CatalogEditTest, DescribeTakesQuotedAndLongNames) {
+  dir.Write("up/files.bbs",
+            CrLf({"\"My File.zip\" Old", "android-chrome-192x192.png Old", "\"NOBLANK.ZIP\" Old",
+                  "\"Unclosed.zip Old"}));
+  struct Case {
+    const char* line;
+    int result;
+  } cases[] = {
+      {"D Uploads \"my file.zip\" New one", 1},
+      {"D Uploads android-chrome-192x192.png New two", 1},
+      {"D Uploads \"NOBLANK.ZIP\" New three", 1},
+      {"D Uploads \"Unclosed.zip New four", 1},  // no closing quote: plain words
+      {"D Uploads \"My File.zip\"", 0},         // ends right after the file name
+      {"D Uploads My File.zip x", 0},           // unquoted, the name is "My"
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(c.line, files), c.result) << c.line;
+  EXPECT_EQ(dir.Read("up/files.bbs"),
+            CrLf({"\"my file.zip\" New one", "android-chrome-192x192.png New two",
+                  "NOBLANK.ZIP New three", "\"Unclosed.zip New four"}));
+}
+
 TEST_F(CatalogEditTest, DescribeKeepsTheCatalogOnEveryWriteOrSwapFault) {
   struct Case {
     const char* name;
@@ -157,6 +181,15 @@ TEST_F(CatalogEditTest, MoveTakesTheFileAndAppendsItsLinesToTheTarget) {
   EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
   EXPECT_EQ(dir.Read("tools/FILES.BBS"),
             CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"}));
+}
+
+TEST_F(CatalogEditTest, MoveTakesAQuotedName) {
+  dir.Write("up/My File.zip", "mine");
+  dir.Write("up/files.bbs", CrLf({"\"My File.zip\" Mine", "My Other line", "ARC.ZIP x"}));
+  ASSERT_EQ(Move("M Uploads \"My File.zip\" Tools"), 1);
+  EXPECT_EQ(dir.Read("tools/My File.zip"), "mine");
+  EXPECT_FALSE(dir.Exists("up/My File.zip"));
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), CrLf({"\"My File.zip\" Mine"}));
 }
 
 TEST_F(CatalogEditTest, MoveUsesTheDownloadFoldersAndEditsTheCatalogsWhereTheyAre) {

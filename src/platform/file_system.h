@@ -56,8 +56,10 @@ struct [[nodiscard]] FileResult {
   const char* reason() const;
 };
 
-// The nine directory fields of a file, in the order and widths of the old find
-// record. Dates are local time; a time that cannot be packed is 0.
+// The nine directory fields of a file, in the order of the old find record.
+// Dates are local time; a time that cannot be packed is 0. Sizes are 64-bit:
+// Deviation: the old record held 32 bits, which turned every file over 4 GB
+// (a DVD image) into 4,294,967,295 bytes.
 struct FileStatus {
   PackedDate creationDate = 0;  // 0 where the file system keeps no birth time
   PackedTime creationTime = 0;
@@ -65,8 +67,8 @@ struct FileStatus {
   PackedTime accessTime = 0;
   PackedDate writeDate = 0;
   PackedTime writeTime = 0;
-  uint32_t size = 0;
-  uint32_t allocSize = 0;
+  uint64_t size = 0;
+  uint64_t allocSize = 0;
   uint16_t attributes = 0;  // 0x01 read-only (owner cannot write), 0x20 archive
 };
 
@@ -136,11 +138,10 @@ class FileSystem {
 
   // Lists the regular files of a directory (symbolic links count as what they
   // point to; directories, special files and names beginning with "." are left
-  // out) in the order of the shared compare. When there are more than
-  // `capacity`, the first `capacity` in that order are kept. False when the
-  // directory cannot be read or holds no such file.
-  virtual bool ScanDirectory(std::string_view directory, size_t capacity,
-                             std::vector<DirEntry>* entries) = 0;
+  // out) in the order of the shared compare, every one of them: the old scan
+  // capacity does not apply. False when the directory cannot be read or holds
+  // no such file.
+  virtual bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) = 0;
 
   // Deviation: files replaced by renaming keep their spelling on disk (FILES.BBS stays
   // FILES.BBS with FILES.BAK beside it when the area names it files.bbs).

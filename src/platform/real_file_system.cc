@@ -70,11 +70,6 @@ class FdSink : public ByteSink {
   int fd_;
 };
 
-uint32_t Clamp32(long long value) {
-  if (value < 0) return 0;
-  return value > static_cast<long long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(value);
-}
-
 void PackTimestamp(const struct statx_timestamp& ts, PackedDate* date, PackedTime* time) {
   PackLocalTime(LocalTime(static_cast<std::time_t>(ts.tv_sec)), date, time);
 }
@@ -92,9 +87,8 @@ FileResult StatPath(int dirfd, const char* path, FileStatus* status, bool* regul
   }
   PackTimestamp(sx.stx_atime, &status->accessDate, &status->accessTime);
   PackTimestamp(sx.stx_mtime, &status->writeDate, &status->writeTime);
-  // Sizes beyond 4 GB do not fit the 32-bit fields; they show as the largest size.
-  status->size = Clamp32(static_cast<long long>(sx.stx_size));
-  status->allocSize = Clamp32(static_cast<long long>(sx.stx_blocks) * 512);
+  status->size = sx.stx_size;
+  status->allocSize = sx.stx_blocks * 512;
   status->attributes = 0x20;
   if (!(sx.stx_mode & S_IWUSR)) status->attributes |= 0x01;
   if (S_ISDIR(sx.stx_mode)) status->attributes |= 0x10;
@@ -213,8 +207,7 @@ FileResult RealFileSystem::QueryFileStatus(std::string_view path, FileStatus* st
   return StatPath(AT_FDCWD, native.c_str(), status, &regular);
 }
 
-bool RealFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
-                                   std::vector<DirEntry>* entries) {
+bool RealFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) {
   entries->clear();
   const std::string native = Map(directory);
   DIR* dir = opendir(native.empty() ? "." : native.c_str());
@@ -234,7 +227,6 @@ bool RealFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
     const int order = CompareText(a.name, b.name);
     return order != 0 ? order < 0 : a.name < b.name;
   });
-  if (entries->size() > capacity) entries->resize(capacity);
   return !entries->empty();
 }
 

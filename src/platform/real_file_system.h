@@ -29,8 +29,7 @@ class RealFileSystem : public FileSystem {
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
   FileResult QueryFileStatus(std::string_view path, FileStatus* status) override;
-  bool ScanDirectory(std::string_view directory, size_t capacity,
-                     std::vector<DirEntry>* entries) override;
+  bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override;
   std::string ExistingName(std::string_view path) override;
   FileResult Remove(std::string_view path) override;
   FileResult Rename(std::string_view from, std::string_view to) override;

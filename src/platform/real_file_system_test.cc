@@ -226,21 +226,41 @@ TEST(ScanDirectoryTest, ListsRegularFilesInSharedCompareOrder) {
 
   RealFileSystem files;
   std::vector<DirEntry> entries;
-  ASSERT_TRUE(files.ScanDirectory(Backslashed(dir.Path("AREA\\")), 100, &entries));
+  ASSERT_TRUE(files.ScanDirectory(Backslashed(dir.Path("AREA\\")), &entries));
   EXPECT_EQ(Names(entries), (std::vector<std::string>{"_readme", "A.ZIP", "b.zip", "link.zip"}));
   // A symbolic link counts as the file it points to.
   EXPECT_EQ(entries[3].size, 5u);
   EXPECT_EQ(entries[3].nameLength, 8u);
 }
 
-TEST(ScanDirectoryTest, CapacityKeepsTheFirstNamesInOrder) {
+// No capacity: a folder of more files than the old scan held (512) yields
+// every one of them, in name order.
+TEST(ScanDirectoryTest, ReturnsEveryFileInNameOrder) {
   TempDir dir;
-  for (const char* name : {"d.zip", "B.ZIP", "e.zip", "a.zip", "C.ZIP"})
-    dir.Write(std::string("area/") + name, "x");
+  std::vector<std::string> expected;
+  for (int i = 600; i >= 1; --i) dir.Write("area/F" + std::to_string(1000 + i), "x");
+  for (int i = 1; i <= 600; ++i) expected.push_back("F" + std::to_string(1000 + i));
   RealFileSystem files;
   std::vector<DirEntry> entries;
-  ASSERT_TRUE(files.ScanDirectory(dir.Path("area"), 3, &entries));
-  EXPECT_EQ(Names(entries), (std::vector<std::string>{"a.zip", "B.ZIP", "C.ZIP"}));
+  ASSERT_TRUE(files.ScanDirectory(dir.Path("area"), &entries));
+  EXPECT_EQ(Names(entries), expected);
+}
+
+// A file over 4 GB (a DVD image) keeps its size; the old 32-bit field held it
+// at 4,294,967,295. The file is sparse, so it takes no room on the disk.
+TEST(ScanDirectoryTest, SizesBeyondFourGigabytesAreKept) {
+  TempDir dir;
+  dir.Write("area/dvd.iso", "");
+  constexpr uint64_t kSize = 5'000'000'000ULL;
+  ASSERT_EQ(truncate(dir.Path("area/dvd.iso").c_str(), static_cast<off_t>(kSize)), 0);
+  RealFileSystem files;
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(files.ScanDirectory(dir.Path("area"), &entries));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].size, kSize);
+  FileStatus status;
+  ASSERT_TRUE(files.QueryFileStatus(dir.Path("area/dvd.iso"), &status));
+  EXPECT_EQ(status.size, kSize);
 }
 
 TEST(ScanDirectoryTest, FailsWithoutARegularFile) {
@@ -252,7 +272,7 @@ TEST(ScanDirectoryTest, FailsWithoutARegularFile) {
   std::vector<DirEntry> entries;
   for (const char* name : {"empty", "only-hidden", "only-dirs", "missing"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(files.ScanDirectory(dir.Path(name), 100, &entries));
+    EXPECT_FALSE(files.ScanDirectory(dir.Path(name), &entries));
     EXPECT_TRUE(entries.empty());
   }
 }

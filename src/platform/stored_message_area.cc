@@ -129,7 +129,7 @@ class StoredArea : public MessageArea {
     if (!files_.QueryFileStatus(directory_, &status) || !(status.attributes & 0x10)) return false;
     std::vector<DirEntry> entries;
     RemoveLeftovers(files_, directory_);  // replies a killed run did not finish
-    files_.ScanDirectory(directory_, SIZE_MAX, &entries);  // false also for an empty directory
+    files_.ScanDirectory(directory_, &entries);  // false also for an empty directory
     for (const DirEntry& entry : entries) {
       const uint32_t number = MessageNumberOf(entry.name);
       if (number != 0) names_.emplace(number, entry.name);  // the first spelling wins

@@ -20,7 +20,7 @@ TextReader::TextReader(std::unique_ptr<ByteSource> source) : source_(std::move(s
 // when an LF follows it, a Ctrl-Z stays unless it is the last byte of the
 // file, so both are held back when they end the chunk.
 size_t TextReader::Cook(size_t got) {
-  char* const data = buffer_.data();
+  char* const data = buffer_.get();
   const char* in = data + 1;
   const char* const in_end = in + got;
   char* out = data;
@@ -65,11 +65,11 @@ size_t TextReader::Cook(size_t got) {
 // read, so the buffer is simply reused from its start.
 bool TextReader::Fill() {
   if (eof_ || !source_) return false;
-  buffer_.resize(kChunk + 1);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kChunk + 1);
   pos_ = 0;
   end_ = 0;
   while (true) {
-    const long got = source_->Read(buffer_.data() + 1, kChunk);
+    const long got = source_->Read(buffer_.get() + 1, kChunk);
     if (got < 0) error_ = true;
     if (got <= 0) {
       eof_ = true;
@@ -95,7 +95,7 @@ bool TextReader::ReadLine(size_t limit, std::string* piece) {
     while (!ended && piece->size() < limit) {
       if (pos_ >= end_ && !Fill()) break;
       const size_t want = std::min(limit - piece->size(), end_ - pos_);
-      const char* start = buffer_.data() + pos_;
+      const char* start = buffer_.get() + pos_;
       const void* nl = std::memchr(start, '\n', want);
       const size_t take = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : want;
       piece->append(start, take);

@@ -45,7 +45,9 @@ class TextReader {
   // One buffer for reading and cooking: a chunk is read in behind a spare
   // byte and cooked in place (cooking never lengthens the text by more than a
   // held-back byte), so [0, end_) is cooked text and pos_ the next unread byte.
-  std::vector<char> buffer_;
+  // Not zero-filled: a board opens a thousand small catalogs, and clearing
+  // 64 KB for each cost more than reading them.
+  std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
   char held_ = 0;  // a CR or Ctrl-Z held back until the next byte is known

@@ -111,25 +111,16 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   int result = kExitOk;
 
   // Area phase (LIST or SCAN). The tables live until the end of the run: the
-  // file, list and mail phases work on them.
+  // file, list and mail phases work on them. They grow as the board needs.
   RunTables tables;
   if (options.list || options.scan) {
-    if (!CreateRunTables(&tables, AreaTable::kCapacity, FileTable::kCapacity,
-                         ListTable::kCapacity)) {
-      Console("Not enough memory for the tables of the run\n");
-      Log(1, "Not enough memory for the tables of the run");
-      WriteElapsedTime(start, platform);
-      CloseLog();
-      FlushConsole();
-      return kExitNoMemory;
-    }
     if (CollectAreas(sections, tables.areas, platform.files) == 0) result = kExitNoAreas;
   }
 
   // File and list phase (LIST, while the result is 0).
   if (options.list && result == kExitOk) {
     const size_t fileCount = CollectFiles(global, tables.areas, tables.files, platform.files);
-    Log(1, "%u files found", static_cast<unsigned>(fileCount));
+    Log(1, "%llu files found", static_cast<unsigned long long>(fileCount));
     if (fileCount == 0) result = kExitNoFiles;
     if (result == kExitOk) WriteLists(sections, tables, platform);
   }

@@ -13,8 +13,9 @@ enum ExitCode : int {
   kExitNoFiles = 1,        // LIST found areas but no files; no list written
   kExitNoAreas = 2,        // LIST or SCAN found no file area
   kExitNoConfiguration = 3,  // configuration not read; nothing else done
-  kExitNoMemory = 4,       // the run's tables could not be created (Deviation: a new code)
-  kExitLocked = 5,         // another run holds the board; nothing done (Deviation: a new code)
+  // Deviation: a new code; 4 (tables that could not be created) is no longer
+  // used, since the tables grow.
+  kExitLocked = 5,         // another run holds the board; nothing done
 };
 
 // Runs Tessaron with the given arguments on the given machine services.

@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "  1  LIST: areas were found but no files; no list was written\n"
     "  2  LIST or SCAN: no file area was found (the mail robot still ran)\n"
     "  3  the configuration could not be read\n"
-    "  4  not enough memory for the run's tables\n"
+    "  5  another run holds the board; nothing was done\n"
     "\n"
     "The manual: man tessaron\n"
     "The configuration guide, the scheduling guide and the example board:\n"

@@ -1,10 +1,9 @@
 // The three tables that the phases of a run hand to one another: the areas,
 // the collected files and one list's selection. The driver owns them from the
-// area phase to the end of the run.
+// area phase to the end of the run. They start empty and grow as the board
+// needs: no capacity is reserved up front, and none cuts a board short.
 #ifndef TESSARON_RUN_RUN_TABLES_H_
 #define TESSARON_RUN_RUN_TABLES_H_
-
-#include <cstddef>
 
 #include "areas/area_table.h"
 #include "files/file_entry.h"
@@ -16,12 +15,6 @@ struct RunTables {
   FileTable files;
   ListTable list;
 };
-
-// Reserves room for the given capacities at once, so that no table grows
-// during the run. False when the memory cannot be had; the tables are then
-// left empty and without room.
-bool CreateRunTables(RunTables* tables, size_t areaCapacity, size_t fileCapacity,
-                     size_t listCapacity);
 
 }  // namespace tessaron
 

@@ -49,9 +49,9 @@ class Board {
     FileStatus status;
     return files().QueryFileStatus(Path(relative), &status);
   }
-  std::vector<std::string> Scan(std::string_view relative, size_t capacity = 100) {
+  std::vector<std::string> Scan(std::string_view relative) {
     std::vector<DirEntry> entries;
-    files().ScanDirectory(Path(relative), capacity, &entries);
+    files().ScanDirectory(Path(relative), &entries);
     std::vector<std::string> names;
     for (const DirEntry& entry : entries) names.push_back(entry.name);
     return names;
@@ -165,11 +165,10 @@ const ContractCase kCases[] = {
        // The shared compare folds to lower case, so "_" sorts before the letters.
        EXPECT_EQ(b.Scan(""),
                  (std::vector<std::string>{"_X.ZIP", "A.ZIP", "a.zip", "B.ZIP", "b.zip"}));
-       EXPECT_EQ(b.Scan("", 3), (std::vector<std::string>{"_X.ZIP", "A.ZIP", "a.zip"}));
        std::vector<DirEntry> entries;
-       EXPECT_FALSE(b.files().ScanDirectory(b.Path("NODIR"), 10, &entries));
+       EXPECT_FALSE(b.files().ScanDirectory(b.Path("NODIR"), &entries));
        EXPECT_TRUE(entries.empty());
-       ASSERT_TRUE(b.files().ScanDirectory(b.Path("dir"), 10, &entries));
+       ASSERT_TRUE(b.files().ScanDirectory(b.Path("dir"), &entries));
        ASSERT_EQ(entries.size(), 1u);
        EXPECT_EQ(entries[0].size, 1u);
        EXPECT_EQ(entries[0].nameLength, 9u);

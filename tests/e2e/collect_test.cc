@@ -78,7 +78,9 @@ TEST(CollectEndToEndTest, CollectsCatalogedUncatalogedAndMissingFilesWithThePool
                 "File GONE.ZIP is not available",
                 "Raw description A file that is missing        ",
                 "Final description A file that is missing        ",
-                "Skipped line with filename length > 12",
+                "File LONGERNAME.ZIP is not available",
+                "Raw description Thirteen and more             ",
+                "Final description Thirteen and more             ",
                 "Ignoring file FILES.BBS",
                 "File NEW.ZIP was not cataloged",
                 "Found description for NEW.ZIP in pool",
@@ -90,7 +92,7 @@ TEST(CollectEndToEndTest, CollectsCatalogedUncatalogedAndMissingFilesWithThePool
                 "Failed to read board/GAMES\\files.bbs",
                 "File GAME.ZIP was not cataloged",
                 "Failed to scan board/GONE\\",
-                "5 files found",
+                "6 files found",
             }));
 }
 
@@ -110,7 +112,7 @@ TEST(CollectEndToEndTest, WithoutThePoolSwitchNoDescriptionComesFromThePool) {
                 "Failed to read board/GAMES\\files.bbs",
                 "File GAME.ZIP was not cataloged",
                 "Failed to scan board/GONE\\",
-                "5 files found",
+                "6 files found",
             }));
 }
 

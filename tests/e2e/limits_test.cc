@@ -1,8 +1,12 @@
-// Limits end to end, each at its edge and one past it: areas, files, files of
-// one directory, sections, list entries, line lengths and the reply room.
+// Limits end to end, each at its edge and one past it: sections, list
+// entries, line lengths and the reply room; and growth where the old limits
+// are gone: areas, files, files of one directory and sizes over 4 GB.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +48,7 @@ std::string Numbered(const char* prefix, int i) {
 
 struct Edge {
   int count;     // how many of the limited things the board has
-  bool refused;  // whether the last one is past the limit
+  bool refused;  // whether the last one is past the limit (the old one, for growth)
 };
 
 class LimitTest : public ::testing::TestWithParam<Edge> {
@@ -52,11 +56,11 @@ class LimitTest : public ::testing::TestWithParam<Edge> {
   TempDir board;
 };
 
-// 1,000 areas are collected; the 1,001st is refused with "Too many areas".
-// The areas need no directories: a SCAN run without MailScan sections only
-// collects them.
-using AreaLimitTest = LimitTest;
-TEST_P(AreaLimitTest, AreaTableHoldsOneThousandAreas) {
+// The area table grows past the old 1,000 areas: every area is collected and
+// nothing is refused. The areas need no directories: a SCAN run without
+// MailScan sections only collects them.
+using AreaGrowthTest = LimitTest;
+TEST_P(AreaGrowthTest, EveryAreaIsCollected) {
   std::vector<std::string> areas;
   for (int i = 1; i <= GetParam().count; ++i) {
     areas.push_back(Numbered("A", i) + " dir/" + Numbered("A", i) + "/");
@@ -67,20 +71,20 @@ TEST_P(AreaLimitTest, AreaTableHoldsOneThousandAreas) {
   const RunResult run = RunTessaronIn(board.path(), {"SCAN", "-x1"});
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(Contains(run.output, "\nToo many areas\n"), GetParam().refused) << run.output;
-  EXPECT_EQ(HasLogLine(board, "Too many areas"), GetParam().refused);
-  EXPECT_TRUE(HasLogLine(board, "1000 fileareas found"));
+  EXPECT_FALSE(Contains(run.output, "Too many areas")) << run.output;
+  EXPECT_FALSE(HasLogLine(board, "Too many areas"));
+  EXPECT_TRUE(HasLogLine(board, std::to_string(GetParam().count) + " fileareas found"));
 }
-INSTANTIATE_TEST_SUITE_P(Edge, AreaLimitTest,
-                         ::testing::Values(Edge{1000, false}, Edge{1001, true}));
+INSTANTIATE_TEST_SUITE_P(Edge, AreaGrowthTest,
+                         ::testing::Values(Edge{1000, false}, Edge{1001, true},
+                                           Edge{2500, true}));
 
-// 16,000 files are collected; the 16,001st is refused with "Too many files"
-// and the lists are written from the first 16,000. One catalog names the bulk
-// of them (files that are not on disk count as files too); the last file
-// collected is a real one in a second area, so the list shows whether it made
-// it.
-using FileLimitTest = LimitTest;
-TEST_P(FileLimitTest, FileTableHoldsSixteenThousandFiles) {
+// The file table grows past the old 16,000 files, and the lists are written
+// from all of them. One catalog names the bulk of them (files that are not on
+// disk count as files too); the last file collected is a real one in a second
+// area, so the list shows that it made it.
+using FileGrowthTest = LimitTest;
+TEST_P(FileGrowthTest, EveryFileIsCollectedAndListed) {
   std::vector<std::string> catalog = {"REAL.ZIP The real one"};
   for (int i = 1; i <= GetParam().count - 2; ++i) catalog.push_back(Numbered("F", i) + ".ZIP");
   board.Write("one/files.bbs", JoinCrLf(catalog));
@@ -94,25 +98,24 @@ TEST_P(FileLimitTest, FileTableHoldsSixteenThousandFiles) {
   const RunResult run = RunTessaronIn(board.path(), {"LIST", "-x1"});
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(Contains(run.output, "\nToo many files\n"), GetParam().refused) << run.output;
-  EXPECT_EQ(HasLogLine(board, "Too many files"), GetParam().refused);
-  EXPECT_TRUE(HasLogLine(board, "16000 files found"));
-  EXPECT_EQ(board.Read("ALL.TXT"), GetParam().refused
-                                       ? CrLf({"REAL.ZIP The real one"})
-                                       : CrLf({"REAL.ZIP The real one", "LAST.ZIP The last one"}));
+  EXPECT_FALSE(Contains(run.output, "Too many files")) << run.output;
+  EXPECT_FALSE(HasLogLine(board, "Too many files"));
+  EXPECT_TRUE(HasLogLine(board, std::to_string(GetParam().count) + " files found"));
+  EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"REAL.ZIP The real one", "LAST.ZIP The last one"}));
 }
-INSTANTIATE_TEST_SUITE_P(Edge, FileLimitTest,
-                         ::testing::Values(Edge{16000, false}, Edge{16001, true}));
+INSTANTIATE_TEST_SUITE_P(Edge, FileGrowthTest,
+                         ::testing::Values(Edge{16000, false}, Edge{16001, true},
+                                           Edge{40000, true}));
 
-// A directory scan sees at most 512 files, the first ones in name order, so
-// that repeated runs see the same files.
-using DirectoryLimitTest = LimitTest;
-TEST_P(DirectoryLimitTest, ScanKeepsTheFirst512FilesInNameOrder) {
+// A directory scan sees every file of the folder, past the old 512, in name
+// order, so that repeated runs list the same files in the same order.
+using DirectoryGrowthTest = LimitTest;
+TEST_P(DirectoryGrowthTest, ScanSeesEveryFileInNameOrder) {
   std::vector<std::string> expected;
   // Written from the highest number down, so that the directory's own order
   // is not the name order.
   for (int i = GetParam().count; i >= 1; --i) board.Write("big/" + Numbered("F", i), "x");
-  for (int i = 1; i <= 512; ++i) expected.push_back(Numbered("F", i));
+  for (int i = 1; i <= GetParam().count; ++i) expected.push_back(Numbered("F", i));
   board.Write("AREAS.LST", CrLf({"BIG big/"}));
   board.Write("Tessaron.Cfg", CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P", "List ALL.TXT",
                                     "SortList FILENAME", "FileLine ^n"}));
@@ -120,11 +123,68 @@ TEST_P(DirectoryLimitTest, ScanKeepsTheFirst512FilesInNameOrder) {
   const RunResult run = RunTessaronIn(board.path(), {"LIST", "-x4"});
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(HasLogLine(board, "big/ contains 512 files"));
+  EXPECT_TRUE(HasLogLine(board, "big/ contains " + std::to_string(GetParam().count) + " files"));
   EXPECT_EQ(board.Read("ALL.TXT"), JoinCrLf(expected));
 }
-INSTANTIATE_TEST_SUITE_P(Edge, DirectoryLimitTest,
-                         ::testing::Values(Edge{512, false}, Edge{513, true}));
+INSTANTIATE_TEST_SUITE_P(Edge, DirectoryGrowthTest,
+                         ::testing::Values(Edge{512, false}, Edge{513, true}, Edge{846, true}));
+
+// Sizes, counts and byte totals are 64-bit: a file over 4 GB (a DVD image,
+// sparse here) is listed with its size, and so are the area's and the list's
+// totals, where the old 32-bit fields showed 4,294,967,295 bytes.
+TEST(SizeGrowthTest, FilesOverFourGigabytesKeepTheirSize) {
+  TempDir board;
+  board.Write("dvd/files.bbs", CrLf({"DVD1.ISO First disc", "DVD2.ISO Second disc"}));
+  board.Write("dvd/DVD1.ISO", "");
+  board.Write("dvd/DVD2.ISO", "");
+  constexpr uint64_t kSize = 4'700'000'000ULL;  // one single-layer DVD
+  ASSERT_EQ(truncate((board.path() + "/dvd/DVD1.ISO").c_str(), static_cast<off_t>(kSize)), 0);
+  ASSERT_EQ(truncate((board.path() + "/dvd/DVD2.ISO").c_str(), static_cast<off_t>(kSize)), 0);
+  board.Write("AREAS.LST", CrLf({"DVD dvd/"}));
+  board.Write("Tessaron.Cfg",
+              CrLf({"IgnoreFile FILES.BBS", "AreaScan AREAS.LST", "AreaLine ^N ^P", "List ALL.TXT",
+                    "AreaHeader ^N ^U files ^T KB", "FileLine ^n ^s KB ^i",
+                    "ListFooter ^c files ^S KB in ^C areas"}));
+
+  const RunResult run = RunTessaronIn(board.path(), {"LIST", "-x3"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"DVD 2 files 9179688 KB", "DVD1.ISO 4589844 KB First disc",
+                                         "DVD2.ISO 4589844 KB Second disc",
+                                         "2 files 9179687 KB in 1 areas"}));
+  EXPECT_TRUE(HasLogLine(board, "List with 2 files with 9400000000 bytes in 1 areas"));
+}
+
+// Catalog names longer than 12 characters are file names like any other, and
+// a name in double quotes may hold blanks; the quotes are not part of the
+// name. A fixed-width field treats a long name like any long value.
+TEST(NameGrowthTest, LongAndQuotedCatalogNamesGetTheirDescriptions) {
+  TempDir board;
+  board.Write("web/files.bbs",
+              CrLf({"\"android-chrome-192x192.png\" Favicon 192 x 192 px.",
+                    "favicon-32x32.png Favicon 32 x 32 px.", "\"My File.zip\" Blanks in the name",
+                    "SHORT.ZIP An 8.3 name"}));
+  board.Write("web/android-chrome-192x192.png", "png");
+  board.Write("web/favicon-32x32.png", "png");
+  board.Write("web/My File.zip", "zip");
+  board.Write("web/SHORT.ZIP", "zip");
+  board.Write("AREAS.LST", CrLf({"WEB web/"}));
+  board.Write("Tessaron.Cfg",
+              CrLf({"IgnoreFile FILES.BBS", "AreaScan AREAS.LST", "AreaLine ^N ^P",
+                    "List ALL.TXT", "FileLine ^n|^i", "List FIXED.TXT", "FileLine %n          |^i"}));
+
+  const RunResult run = RunTessaronIn(board.path(), {"LIST", "-x3"});
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(HasLogLine(board, "File My File.zip was not cataloged"));
+  EXPECT_EQ(board.Read("ALL.TXT"),
+            CrLf({"android-chrome-192x192.png|Favicon 192 x 192 px.",
+                  "favicon-32x32.png|Favicon 32 x 32 px.", "My File.zip|Blanks in the name",
+                  "SHORT.ZIP|An 8.3 name"}));
+  EXPECT_EQ(board.Read("FIXED.TXT"),
+            CrLf({"android-chro|Favicon 192 x 192 px.", "favicon-32x3|Favicon 32 x 32 px.",
+                  "My File.zip |Blanks in the name", "SHORT.ZIP   |An 8.3 name"}));
+}
 
 // The global section and 127 named sections are read. (128 named sections are
 // refused with "Too many lists" and exit code 3: see the run tests.)

@@ -34,9 +34,8 @@ class FaultyFileSystem : public FileSystem {
   FileResult QueryFileStatus(std::string_view path, FileStatus* status) override {
     return inner_.QueryFileStatus(path, status);
   }
-  bool ScanDirectory(std::string_view directory, size_t capacity,
-                     std::vector<DirEntry>* entries) override {
-    return inner_.ScanDirectory(directory, capacity, entries);
+  bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override {
+    return inner_.ScanDirectory(directory, entries);
   }
   std::string ExistingName(std::string_view path) override { return inner_.ExistingName(path); }
   void OtherProgramRan() override { inner_.OtherProgramRan(); }

@@ -98,10 +98,10 @@ FileResult RecordingFileSystem::QueryFileStatus(std::string_view path, FileStatu
   return inner_->QueryFileStatus(path, status);
 }
 
-bool RecordingFileSystem::ScanDirectory(std::string_view directory, size_t capacity,
+bool RecordingFileSystem::ScanDirectory(std::string_view directory,
                                         std::vector<DirEntry>* entries) {
   Note(Call::kScan, directory);
-  return inner_->ScanDirectory(directory, capacity, entries);
+  return inner_->ScanDirectory(directory, entries);
 }
 
 FileResult RecordingFileSystem::Remove(std::string_view path) {

@@ -51,8 +51,7 @@ class RecordingFileSystem : public FileSystem {
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
   FileResult QueryFileStatus(std::string_view path, FileStatus* status) override;
-  bool ScanDirectory(std::string_view directory, size_t capacity,
-                     std::vector<DirEntry>* entries) override;
+  bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override;
   std::string ExistingName(std::string_view path) override { return inner_->ExistingName(path); }
   void OtherProgramRan() override { inner_->OtherProgramRan(); }
   // The default inner file system; null when another one is wrapped.

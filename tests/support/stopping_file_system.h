@@ -32,9 +32,8 @@ class StoppingFileSystem : public FileSystem {
   FileResult QueryFileStatus(std::string_view path, FileStatus* status) override {
     return inner_.QueryFileStatus(path, status);
   }
-  bool ScanDirectory(std::string_view directory, size_t capacity,
-                     std::vector<DirEntry>* entries) override {
-    return inner_.ScanDirectory(directory, capacity, entries);
+  bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override {
+    return inner_.ScanDirectory(directory, entries);
   }
   std::string ExistingName(std::string_view path) override { return inner_.ExistingName(path); }
   FileResult Remove(std::string_view path) override {
