@@ -42,12 +42,12 @@ bool FaultyFileSystem::Matches(const std::vector<std::string>& fragments, std::s
 std::unique_ptr<ByteSource> FaultyFileSystem::OpenForReading(std::string_view path,
                                                              bool denyWriters) {
   if (Matches(opens_, path)) return nullptr;
-  return inner_.OpenForReading(path, denyWriters);
+  return inner().OpenForReading(path, denyWriters);
 }
 
 std::unique_ptr<ByteSink> FaultyFileSystem::OpenForWriting(std::string_view path, WriteMode mode) {
   if (Matches(opens_, path)) return nullptr;
-  auto sink = inner_.OpenForWriting(path, mode);
+  auto sink = inner().OpenForWriting(path, mode);
   if (!sink) return nullptr;
   size_t room = static_cast<size_t>(-1);
   for (const WriteFault& fault : writes_) {
@@ -60,22 +60,22 @@ std::unique_ptr<ByteSink> FaultyFileSystem::OpenForWriting(std::string_view path
 
 FileResult FaultyFileSystem::Remove(std::string_view path) {
   if (Matches(removes_, path)) return FileResult::Failed(EIO);
-  return inner_.Remove(path);
+  return inner().Remove(path);
 }
 
 FileResult FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   if (Matches(renames_, from) || Matches(renames_, to)) return FileResult::Failed(EIO);
-  return inner_.Rename(from, to);
+  return inner().Rename(from, to);
 }
 
 FileResult FaultyFileSystem::RenameNew(std::string_view from, std::string_view to) {
   if (Matches(renames_, from) || Matches(renames_, to)) return FileResult::Failed(EIO);
-  return inner_.RenameNew(from, to);
+  return inner().RenameNew(from, to);
 }
 
 FileResult FaultyFileSystem::LinkNew(std::string_view from, std::string_view to) {
   if (Matches(renames_, from) || Matches(renames_, to)) return FileResult::Failed(EIO);
-  return inner_.LinkNew(from, to);
+  return inner().LinkNew(from, to);
 }
 
 }  // namespace tessaron::testing_support

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace tessaron::testing_support {
 
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit FaultyFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   // Writes to a matching file fail once it holds `bytes` bytes (a full disk).
   void FailWritesAfter(std::string fragment, size_t bytes) { writes_.push_back({fragment, bytes}); }
@@ -31,34 +31,10 @@ class FaultyFileSystem : public FileSystem {
 
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
-  FileResult QueryFileStatus(std::string_view path, FileStatus* status) override {
-    return inner_.QueryFileStatus(path, status);
-  }
-  bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override {
-    return inner_.ScanDirectory(directory, entries);
-  }
-  std::string ExistingName(std::string_view path) override { return inner_.ExistingName(path); }
-  void OtherProgramRan() override { inner_.OtherProgramRan(); }
   FileResult Remove(std::string_view path) override;
   FileResult Rename(std::string_view from, std::string_view to) override;
-  FileResult CopyFile(std::string_view from, std::string_view to) override {
-    return inner_.CopyFile(from, to);
-  }
   FileResult RenameNew(std::string_view from, std::string_view to) override;
   FileResult LinkNew(std::string_view from, std::string_view to) override;
-  FileResult SyncDirectory(std::string_view directory) override {
-    return inner_.SyncDirectory(directory);
-  }
-  bool SameFileSystem(std::string_view from, std::string_view toDirectory) override {
-    return inner_.SameFileSystem(from, toDirectory);
-  }
-  std::vector<std::string> ListHiddenFiles(std::string_view directory) override {
-    return inner_.ListHiddenFiles(directory);
-  }
-  std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
-                                         LockConflict* conflict) override {
-    return inner_.LockExclusive(paths, conflict);
-  }
 
  private:
   struct WriteFault {
@@ -67,7 +43,6 @@ class FaultyFileSystem : public FileSystem {
   };
   static bool Matches(const std::vector<std::string>& fragments, std::string_view path);
 
-  FileSystem& inner_;
   std::vector<WriteFault> writes_;
   std::vector<std::string> closes_, opens_, renames_, removes_;
 };

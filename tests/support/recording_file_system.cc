@@ -39,8 +39,9 @@ RecordingFileSystem::RecordingFileSystem()
           [this](const char* directory, std::vector<std::string>* names) {
             Note(Call::kFold, directory);
             return ReadDirectoryNames(directory, names);
-          })),
-      inner_(own_.get()) {}
+          })) {
+  set_inner(*own_);
+}
 
 size_t RecordingFileSystem::Count(Call call, std::string_view fragment) const {
   size_t count = 0;
@@ -80,7 +81,7 @@ RecordingFileSystem::Traffic* RecordingFileSystem::Open(std::string_view path) {
 std::unique_ptr<ByteSource> RecordingFileSystem::OpenForReading(std::string_view path,
                                                                 bool denyWriters) {
   Note(Call::kRead, path);
-  auto source = inner_->OpenForReading(path, denyWriters);
+  auto source = inner().OpenForReading(path, denyWriters);
   if (!source) return nullptr;
   return std::make_unique<CountingSource>(std::move(source), Open(path));
 }
@@ -88,40 +89,40 @@ std::unique_ptr<ByteSource> RecordingFileSystem::OpenForReading(std::string_view
 std::unique_ptr<ByteSink> RecordingFileSystem::OpenForWriting(std::string_view path,
                                                               WriteMode mode) {
   Note(Call::kWrite, path);
-  auto sink = inner_->OpenForWriting(path, mode);
+  auto sink = inner().OpenForWriting(path, mode);
   if (!sink) return nullptr;
   return std::make_unique<CountingSink>(std::move(sink), Open(path));
 }
 
 FileResult RecordingFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) {
   Note(Call::kStatus, path);
-  return inner_->QueryFileStatus(path, status);
+  return inner().QueryFileStatus(path, status);
 }
 
 bool RecordingFileSystem::ScanDirectory(std::string_view directory,
                                         std::vector<DirEntry>* entries) {
   Note(Call::kScan, directory);
-  return inner_->ScanDirectory(directory, entries);
+  return inner().ScanDirectory(directory, entries);
 }
 
 FileResult RecordingFileSystem::Remove(std::string_view path) {
   Note(Call::kRemove, path);
-  return inner_->Remove(path);
+  return inner().Remove(path);
 }
 
 FileResult RecordingFileSystem::Rename(std::string_view from, std::string_view to) {
   Note(Call::kRename, from);
-  return inner_->Rename(from, to);
+  return inner().Rename(from, to);
 }
 
 FileResult RecordingFileSystem::RenameNew(std::string_view from, std::string_view to) {
   Note(Call::kRename, from);
-  return inner_->RenameNew(from, to);
+  return inner().RenameNew(from, to);
 }
 
 FileResult RecordingFileSystem::CopyFile(std::string_view from, std::string_view to) {
   Note(Call::kCopy, from);
-  return inner_->CopyFile(from, to);
+  return inner().CopyFile(from, to);
 }
 
 }  // namespace tessaron::testing_support

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "platform/real_file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace tessaron::testing_support {
 
@@ -30,10 +30,10 @@ enum class Call {
   kFold,      // a directory read for a lookup in other letter case (native path)
 };
 
-class RecordingFileSystem : public FileSystem {
+class RecordingFileSystem : public ForwardingFileSystem {
  public:
   RecordingFileSystem();
-  explicit RecordingFileSystem(FileSystem& inner) : inner_(&inner) {}
+  explicit RecordingFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   struct Record {
     Call call;
@@ -52,8 +52,6 @@ class RecordingFileSystem : public FileSystem {
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
   FileResult QueryFileStatus(std::string_view path, FileStatus* status) override;
   bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override;
-  std::string ExistingName(std::string_view path) override { return inner_->ExistingName(path); }
-  void OtherProgramRan() override { inner_->OtherProgramRan(); }
   // The default inner file system; null when another one is wrapped.
   RealFileSystem* real() { return own_.get(); }
   FileResult Remove(std::string_view path) override;
@@ -74,7 +72,6 @@ class RecordingFileSystem : public FileSystem {
   Traffic* Open(std::string_view path);
 
   std::unique_ptr<RealFileSystem> own_;  // the default inner file system
-  FileSystem* inner_;
   std::vector<Record> calls_;
   // One per opened file; never shrinks while streams may point into it.
   std::vector<std::unique_ptr<Traffic>> traffic_;

@@ -41,7 +41,7 @@ void StoppingFileSystem::Step() {
 std::unique_ptr<ByteSink> StoppingFileSystem::OpenForWriting(std::string_view path,
                                                              WriteMode mode) {
   Step();
-  auto sink = inner_.OpenForWriting(path, mode);
+  auto sink = inner().OpenForWriting(path, mode);
   if (!sink) return nullptr;
   return std::make_unique<StoppingSink>(std::move(sink), *this);
 }

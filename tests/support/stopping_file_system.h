@@ -10,69 +10,49 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace tessaron::testing_support {
 
 // The exit code of a process stopped by a StoppingFileSystem.
 constexpr int kStoppedExitCode = 86;
 
-class StoppingFileSystem : public FileSystem {
+class StoppingFileSystem : public ForwardingFileSystem {
  public:
   // `stopAt` 0 never stops.
-  StoppingFileSystem(FileSystem& inner, unsigned stopAt) : inner_(inner), stopAt_(stopAt) {}
+  StoppingFileSystem(FileSystem& inner, unsigned stopAt)
+      : ForwardingFileSystem(inner), stopAt_(stopAt) {}
 
   // Counts one changing call; ends the process when it is the N-th.
   void Step();
 
-  std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override {
-    return inner_.OpenForReading(path, denyWriters);
-  }
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
-  FileResult QueryFileStatus(std::string_view path, FileStatus* status) override {
-    return inner_.QueryFileStatus(path, status);
-  }
-  bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override {
-    return inner_.ScanDirectory(directory, entries);
-  }
-  std::string ExistingName(std::string_view path) override { return inner_.ExistingName(path); }
   FileResult Remove(std::string_view path) override {
     Step();
-    return inner_.Remove(path);
+    return inner().Remove(path);
   }
   FileResult Rename(std::string_view from, std::string_view to) override {
     Step();
-    return inner_.Rename(from, to);
+    return inner().Rename(from, to);
   }
   FileResult RenameNew(std::string_view from, std::string_view to) override {
     Step();
-    return inner_.RenameNew(from, to);
+    return inner().RenameNew(from, to);
   }
   FileResult CopyFile(std::string_view from, std::string_view to) override {
     Step();
-    return inner_.CopyFile(from, to);
+    return inner().CopyFile(from, to);
   }
   FileResult LinkNew(std::string_view from, std::string_view to) override {
     Step();
-    return inner_.LinkNew(from, to);
+    return inner().LinkNew(from, to);
   }
   FileResult SyncDirectory(std::string_view directory) override {
     Step();
-    return inner_.SyncDirectory(directory);
-  }
-  bool SameFileSystem(std::string_view from, std::string_view toDirectory) override {
-    return inner_.SameFileSystem(from, toDirectory);
-  }
-  std::vector<std::string> ListHiddenFiles(std::string_view directory) override {
-    return inner_.ListHiddenFiles(directory);
-  }
-  std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
-                                         LockConflict* conflict) override {
-    return inner_.LockExclusive(paths, conflict);
+    return inner().SyncDirectory(directory);
   }
 
  private:
-  FileSystem& inner_;
   unsigned stopAt_;
   unsigned steps_ = 0;
 };
