@@ -33,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/packed_date.h"
@@ -109,10 +110,13 @@ class RunLock {
   virtual ~RunLock() = default;
 };
 
-// Why a lock could not be taken.
+// What taking a run's locks met.
 struct LockConflict {
   std::string path;  // the path that another process holds locked
   long holder = 0;   // that process's id, 0 where the system cannot tell it
+  // Paths whose file system takes no locks (some network file systems), each
+  // with the errno it gave: they stay unlocked, and the lock is still taken.
+  std::vector<std::pair<std::string, int>> unlockable;
 };
 
 enum class WriteMode {
@@ -185,7 +189,8 @@ class FileSystem {
   // Takes an exclusive advisory lock on every existing file or folder of
   // `paths` (missing ones are skipped; one object named twice is locked once),
   // without waiting. Null when another process holds one of them; `conflict`
-  // then says which. No lock file is made.
+  // then says which. An object whose file system refuses locks altogether is
+  // left unlocked and named in `conflict->unlockable`. No lock file is made.
   virtual std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>&,
                                                  LockConflict*) {
     return std::make_unique<RunLock>();

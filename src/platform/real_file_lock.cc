@@ -105,8 +105,19 @@ std::unique_ptr<RunLock> RealFileSystem::LockExclusive(const std::vector<std::st
       continue;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (conflict) *conflict = LockConflict{path, LockHolder(st)};
+      const int error = errno;
       close(fd);
+      if (error != EWOULDBLOCK && error != EINTR) {
+        // A file system without locks (ENOLCK, EOPNOTSUPP; EBADF on NFS for a
+        // file opened for reading) is no other run: refusing every run there
+        // would stop the board's nightly job for good.
+        if (conflict) conflict->unlockable.emplace_back(path, error);
+        continue;
+      }
+      if (conflict) {
+        conflict->path = path;
+        conflict->holder = LockHolder(st);
+      }
       return nullptr;
     }
     held->Add(fd);

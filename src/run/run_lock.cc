@@ -22,7 +22,9 @@ std::vector<std::string> RunLockPaths(const RunOptions& options, const SectionTa
   for (size_t i = 1; i < sections.size(); ++i) {
     const SectionRecord& section = sections[i];
     const std::string_view name = TextOf(section.name);
-    if (options.pool && section.type == SectionType::kDescScan) AddFolderOf(TextOf(section.DescPool), &paths);
+    if (options.pool && section.type == SectionType::kDescScan) {
+      AddFolderOf(TextOf(section.DescPool), &paths);
+    }
     if (options.scan && section.type == SectionType::kAreaScan) AddFolderOf(name, &paths);
     if (options.list && section.type == SectionType::kList) AddFolderOf(name, &paths);
     if (options.scan && section.type == SectionType::kMailScan && !name.empty()) {
@@ -40,6 +42,11 @@ std::unique_ptr<RunLock> TakeRunLock(const RunOptions& options, const SectionTab
                                      FileSystem& files) {
   LockConflict conflict;
   auto lock = files.LockExclusive(RunLockPaths(options, sections), &conflict);
+  for (const auto& [path, error] : conflict.unlockable) {
+    const char* reason = FileResult::Failed(error).reason();
+    Console("Cannot lock %s (%s); runs over it are not kept apart\n", path.c_str(), reason);
+    Log(1, "Cannot lock %s (%s); runs over it are not kept apart", path.c_str(), reason);
+  }
   if (lock) return lock;
   const std::string& path = conflict.path.empty() ? options.configFile : conflict.path;
   const char* shown = path.empty() ? "." : path.c_str();

@@ -32,7 +32,9 @@ namespace tessaron {
 std::vector<std::string> RunLockPaths(const RunOptions& options, const SectionTable& sections);
 
 // Takes the run's locks; null when another process holds one of them, which
-// is then reported on the console and at log level 1.
+// is then reported on the console and at log level 1. A path on a file system
+// that takes no locks is reported the same way and left unlocked: the run goes
+// on, since no other run can be told from such a file system.
 std::unique_ptr<RunLock> TakeRunLock(const RunOptions& options, const SectionTable& sections,
                                      FileSystem& files);
 

@@ -1,0 +1,55 @@
+#include "run/run_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "support/forwarding_file_system.h"
+#include "support/log_lines.h"
+#include "support/temp_dir.h"
+
+namespace tessaron {
+namespace {
+
+using testing_support::ForwardingFileSystem;
+using testing_support::LogLines;
+using testing_support::TempDir;
+
+// A board whose configuration lives on a file system that takes no locks (a
+// network file system answering ENOLCK): the locks it can take are taken.
+class NoLocksForTheConfiguration : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
+                                         LockConflict* conflict) override {
+    std::vector<std::string> lockable(paths.begin() + 1, paths.end());
+    conflict->unlockable.emplace_back(paths.front(), ENOLCK);
+    return inner().LockExclusive(lockable, conflict);
+  }
+};
+
+// Such a board must still run every night: the path is named as unlocked on
+// the console and in the log, never reported as held by another run.
+TEST(RunLockTest, APathWithoutLocksIsNamedAndTheRunGoesOn) {
+  TempDir dir;
+  dir.Write("Tessaron.Cfg", "");
+  RealFileSystem real;
+  NoLocksForTheConfiguration files(real);
+  RunOptions options;
+  options.configFile = dir.Path("Tessaron.Cfg");
+  const SectionTable sections(1);
+  LogLines log(1);
+
+  testing::internal::CaptureStdout();
+  const std::unique_ptr<RunLock> lock = TakeRunLock(options, sections, files);
+  const std::string console = testing::internal::GetCapturedStdout();
+
+  EXPECT_TRUE(lock);
+  const std::string line = "Cannot lock " + options.configFile +
+                           " (No locks available); runs over it are not kept apart";
+  EXPECT_EQ(console, line + "\n");
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{line});
+}
+
+}  // namespace
+}  // namespace tessaron
