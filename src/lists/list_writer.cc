@@ -188,7 +188,7 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
         }
         builtName = std::move(name);
         // Temporary lists of killed runs go, once per folder and list.
-        const std::string folder(FolderOf(WithoutAppendMark(builtName)));
+        const std::string folder(DirectoryPart(WithoutAppendMark(builtName)));
         if (swept.insert(folder).second) RemoveLeftovers(platform.files, folder);
         listFile = OpenListFile(builtName, platform.files, &pending);
         if (listFile.is_open()) {

@@ -20,7 +20,7 @@ constexpr size_t kCatalogPiece = 2047;
 // The move paths are built in rooms of 255 bytes, their NUL included.
 constexpr size_t kMaxMovePath = 254;
 
-// Deviation (safety): TMP and BAK change only the file-name part of the catalog path.
+// Deviation (safety): the BAK name changes only the file-name part of the catalog path.
 // The catalog path with the extension of its file name replaced; only the
 // name part is changed, so the sibling always lies in the catalog's directory.
 std::string SiblingPath(std::string_view catalogPath, std::string_view extension) {
@@ -146,7 +146,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   const std::string backup = files.ExistingName(SiblingPath(catalogName, "BAK"));
   // A catalog that itself ends in .BAK would be replaced by its own backup.
   if (EqualText(backup, catalogName)) return 0;
-  RemoveLeftovers(files, FolderOf(catalogName));
+  RemoveLeftovers(files, DirectoryPart(catalogName));
   TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "base/text_helpers.h"
+
 namespace tessaron {
 
 namespace {
@@ -43,14 +45,8 @@ bool ProcessAlive(long pid) {
 
 }  // namespace
 
-std::string_view FolderOf(std::string_view path) {
-  size_t cut = path.find_last_of("\\/");
-  if (cut == std::string_view::npos) cut = path.rfind(':');
-  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
-}
-
 std::string TemporaryName(std::string_view path) {
-  const std::string_view folder = FolderOf(path);
+  const std::string_view folder = DirectoryPart(path);
   std::string name(folder);
   name += '.';
   name.append(path.substr(folder.size()));
@@ -103,19 +99,19 @@ ReplaceFault ReplaceWithBackup(FileSystem& files, std::string_view temporary,
   }
   // One flush of the folder makes the backup and the new name durable; the
   // journal keeps the two renames in order.
-  (void)files.SyncDirectory(FolderOf(path));
+  (void)files.SyncDirectory(DirectoryPart(path));
   return ReplaceFault::kNone;
 }
 
 bool RestoreFromBackup(FileSystem& files, std::string_view path, std::string_view backup) {
   if (Exists(files, path) || !Exists(files, backup)) return false;
   if (!files.RenameNew(backup, path)) return false;
-  (void)files.SyncDirectory(FolderOf(path));
+  (void)files.SyncDirectory(DirectoryPart(path));
   return true;
 }
 
 bool MoveFile(FileSystem& files, std::string_view from, std::string_view to) {
-  const std::string_view targetFolder = FolderOf(to);
+  const std::string_view targetFolder = DirectoryPart(to);
   if (files.SameFileSystem(from, targetFolder)) return files.RenameNew(from, to);
   RemoveLeftovers(files, targetFolder);  // cut copies of killed runs
   const std::string staged = TemporaryName(to);

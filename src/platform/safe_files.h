@@ -22,10 +22,6 @@
 
 namespace tessaron {
 
-// The folder part of a path text: up to and including its last "\" or "/"
-// (a colon where neither is present); empty for a name in the current folder.
-std::string_view FolderOf(std::string_view path);
-
 // The temporary name for new content of `path`: ".<name>.tessaron-<pid>.tmp"
 // in the same folder.
 std::string TemporaryName(std::string_view path);

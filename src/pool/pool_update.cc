@@ -228,7 +228,7 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
   // A pool that exists only as its backup is never taken as empty.
   if (RestorePool(pool, files)) pool = files.ExistingName(pool);
   backup = files.ExistingName(backup);
-  RemoveLeftovers(files, FolderOf(pool));
+  RemoveLeftovers(files, DirectoryPart(pool));
 
   FileStatus status;
   const bool hadPool = files.QueryFileStatus(pool, &status);

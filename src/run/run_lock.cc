@@ -1,5 +1,6 @@
 #include "run/run_lock.h"
 
+#include "base/text_helpers.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -9,7 +10,7 @@ namespace tessaron {
 namespace {
 
 void AddFolderOf(std::string_view path, std::vector<std::string>* paths) {
-  if (!path.empty()) paths->emplace_back(FolderOf(path));
+  if (!path.empty()) paths->emplace_back(DirectoryPart(path));
 }
 
 }  // namespace
