@@ -31,6 +31,14 @@ std::string StripLogPrefixes(const std::string& log) {
   return result;
 }
 
+// A short run may still cross a whole-second tick of the clock, so a logged
+// elapsed time of one second reads as none. The exact arithmetic is pinned by
+// the driver's own test with a fake clock.
+std::string WithShortRunsAsNone(std::string log) {
+  static const std::regex one_second("ended after 0 min\\. 1 sec\\.");
+  return std::regex_replace(log, one_second, "ended after 0 min. 0 sec.");
+}
+
 TEST(RunTest, MissingConfigurationEndsWithCodeThreeAndNoLog) {
   TempDir dir;
   const auto run = RunTessaronIn(dir.path(), {});
@@ -50,10 +58,10 @@ TEST(RunTest, LogBeginsWithABlankLineAndEndsWithTheElapsedTime) {
       " \n"
       "Tessaron 2.6 reading Tessaron.Cfg\n"
       "Tessaron ended after 0 min. 0 sec.\n";
-  EXPECT_EQ(StripLogPrefixes(dir.Read("TESSARON.LOG")), one_run);
+  EXPECT_EQ(WithShortRunsAsNone(StripLogPrefixes(dir.Read("TESSARON.LOG"))), one_run);
   // A second run appends.
   RunTessaronIn(dir.path(), {"POOL"});
-  EXPECT_EQ(StripLogPrefixes(dir.Read("TESSARON.LOG")), one_run + one_run);
+  EXPECT_EQ(WithShortRunsAsNone(StripLogPrefixes(dir.Read("TESSARON.LOG"))), one_run + one_run);
 }
 
 TEST(RunTest, LogLevelZeroCreatesNoLog) {
@@ -73,7 +81,7 @@ TEST(RunTest, LogFileKeywordAndLongConfigurationNameAreUsed) {
   const auto run = RunTessaronIn(dir.path(), {"pool", "-c", name});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find("Unknown configuration Bogus ignored\n"), std::string::npos);
-  EXPECT_EQ(StripLogPrefixes(dir.Read("Run.Log")),
+  EXPECT_EQ(WithShortRunsAsNone(StripLogPrefixes(dir.Read("Run.Log"))),
             " \nTessaron 2.6 reading " + name + "\nTessaron ended after 0 min. 0 sec.\n");
 }
 
