@@ -1,4 +1,5 @@
 #include "base/compare.h"
+#include "base/compare_key.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,28 @@ TEST(CompareTextTest, SortsInOneOrder) {
   std::vector<std::string> names = {"b.zip", "A.ZIP", "_x", "a-b", "a.arj", "a"};
   std::sort(names.begin(), names.end(), TextLess());
   EXPECT_EQ(names, (std::vector<std::string>{"_x", "a", "a-b", "a.arj", "A.ZIP", "b.zip"}));
+}
+
+// Where two keys differ they order the texts as the compare does: every pair
+// of a table of texts that differ in letter case, length, bytes above 127 and
+// NUL bytes, within and beyond the first eight bytes.
+TEST(CompareKeyTest, DifferentKeysOrderAsTheCompare) {
+  using std::string_literals::operator""s;
+  const std::vector<std::string> texts = {
+      "",         "a",         "A",         "_",        "FOO.Z",       "FOO.ZIP",   "foo.zip\tx",
+      "FOO.ZIP2", "FOO.ZIP\t", "F0000001",  "F0000002", "F00000010",   "\x80",      "Z",
+      "z\xE4",    "a\0"s,      "a\0\0b"s,   "a\0b"s,    "ABCDEFGH",    "abcdefgh!", "ABCDEFG",
+      "\t",       "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"};
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      const uint64_t ka = CompareKey(a);
+      const uint64_t kb = CompareKey(b);
+      const int order = CompareText(a, b);
+      if (ka < kb) EXPECT_LT(order, 0) << a << " / " << b;
+      if (ka > kb) EXPECT_GT(order, 0) << a << " / " << b;
+      if (order == 0) EXPECT_EQ(ka, kb) << a << " / " << b;
+    }
+  }
 }
 
 }  // namespace

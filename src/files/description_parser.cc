@@ -26,10 +26,20 @@ std::string Head(std::string_view text) { return std::string(text.substr(0, 30))
 
 std::optional<std::string> ParseDescription(const SectionRecord& section, std::string_view raw,
                                             uint16_t* flags, uint16_t* downloadCount) {
+  const std::optional<std::string_view> text =
+      ParseDescriptionView(section, raw, flags, downloadCount);
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+std::optional<std::string_view> ParseDescriptionView(const SectionRecord& section,
+                                                     std::string_view raw, uint16_t* flags,
+                                                     uint16_t* downloadCount) {
   // A NUL ends a C text; nothing behind it belongs to the description.
   if (const size_t nul = raw.find('\0'); nul != std::string_view::npos) raw = raw.substr(0, nul);
   size_t at = SkipControl(raw, 0);
-  Log(5, "Raw description %-30.30s", Head(raw.substr(at)).c_str());
+  const bool logging = LogWants(5);  // the log's texts are only made when it takes them
+  if (logging) Log(5, "Raw description %-30.30s", Head(raw.substr(at)).c_str());
 
   if (at < raw.size() && raw[at] == '/') {
     for (++at; at < raw.size() && static_cast<unsigned char>(raw[at]) > 32; ++at) {
@@ -82,8 +92,8 @@ std::optional<std::string> ParseDescription(const SectionRecord& section, std::s
     Log(5, "Final description is empty");
     return std::nullopt;
   }
-  Log(5, "Final description %-30.30s", Head(text).c_str());
-  return std::string(text);
+  if (logging) Log(5, "Final description %-30.30s", Head(text).c_str());
+  return text;
 }
 
 }  // namespace tessaron

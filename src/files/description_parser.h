@@ -20,6 +20,12 @@ namespace tessaron {
 std::optional<std::string> ParseDescription(const SectionRecord& section, std::string_view raw,
                                             uint16_t* flags, uint16_t* downloadCount);
 
+// The same, as a view into `raw` (the clean description is always a part of
+// it): for callers that copy it on anyway.
+std::optional<std::string_view> ParseDescriptionView(const SectionRecord& section,
+                                                     std::string_view raw, uint16_t* flags,
+                                                     uint16_t* downloadCount);
+
 }  // namespace tessaron
 
 #endif  // TESSARON_FILES_DESCRIPTION_PARSER_H_

@@ -2,25 +2,28 @@
 
 #include "base/format_text.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace tessaron {
 
 namespace {
 constexpr size_t kChunk = 64 * 1024;
+// ReadAll doubles its reads from kChunk up to this size: few calls for a large
+// file, little zero-filled room for a small one.
+constexpr size_t kLargestRead = 1024 * 1024;
 constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
 TextReader::TextReader(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
-// Cooks the `got` raw bytes at buffer_[1] in place into buffer_[0, n) and
-// returns n. The runs between CRs and Ctrl-Zs are moved in bulk; a CR drops
+// The runs between CRs and Ctrl-Zs are moved in bulk; a CR drops
 // when an LF follows it, a Ctrl-Z stays unless it is the last byte of the
 // file, so both are held back when they end the chunk.
-size_t TextReader::Cook(size_t got) {
-  char* const data = buffer_.get();
+size_t TextReader::Cook(char* const data, size_t got) {
   const char* in = data + 1;
   const char* const in_end = in + got;
   char* out = data;
@@ -77,7 +80,7 @@ bool TextReader::Fill() {
       held_ = 0;                                   // a last Ctrl-Z is dropped
       return end_ > 0;
     }
-    end_ = Cook(static_cast<size_t>(got));
+    end_ = Cook(buffer_.get(), static_cast<size_t>(got));
     if (end_ > 0) return true;
   }
 }
@@ -111,6 +114,92 @@ bool TextReader::ReadLine(size_t limit, std::string* piece) {
     }
   } while (piece->empty());
   return true;
+}
+
+void TextBuffer::Free::operator()(char* p) const { std::free(p); }
+
+bool TextBuffer::Reserve(size_t more) {
+  if (capacity_ - size_ >= more) return true;
+  const size_t capacity = std::max(capacity_ * 2, size_ + more);
+  char* grown = static_cast<char*>(std::realloc(data_.get(), capacity));
+  if (grown == nullptr) return false;
+  (void)data_.release();  // realloc has taken the old block over
+  data_.reset(grown);
+  capacity_ = capacity;
+  return true;
+}
+
+bool TextReader::ReadAll(TextBuffer* text) {
+  if (!source_) return false;
+  if (pos_ < end_) {
+    if (!text->Reserve(end_ - pos_)) {
+      error_ = true;
+      return false;
+    }
+    std::memcpy(text->data() + text->size_, buffer_.get() + pos_, end_ - pos_);
+    text->size_ += end_ - pos_;
+  }
+  pos_ = end_ = 0;
+  size_t chunk = kChunk;
+  while (!eof_) {
+    // The raw bytes go in one byte behind the cooked text, as in Fill; one
+    // more byte stays free for a CR held back at the end.
+    if (!text->Reserve(chunk + 2)) {
+      error_ = true;
+      break;
+    }
+    char* const at = text->data() + text->size_;
+    const long got = source_->Read(at + 1, chunk);
+    if (got < 0) error_ = true;
+    if (got <= 0) {
+      eof_ = true;
+      if (held_ == '\r') {  // a lone CR at the end stays text
+        at[0] = '\r';
+        ++text->size_;
+      }
+      held_ = 0;  // a last Ctrl-Z is dropped
+      break;
+    }
+    text->size_ += Cook(at, static_cast<size_t>(got));
+    chunk = std::min(chunk * 2, kLargestRead);
+  }
+  return !error_;
+}
+
+TextPieces::TextPieces(char* data, size_t size) : data_(data), size_(size) {
+  const void* nul = std::memchr(data_, '\0', size_);
+  nextNul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - data_) : size_;
+}
+
+bool TextPieces::Next(size_t limit, std::string_view* piece) {
+  while (pos_ < size_ && limit > 0) {
+    const size_t start = pos_;
+    const size_t want = std::min(limit, size_ - start);
+    const void* nl = std::memchr(data_ + start, '\n', want);
+    const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - data_) + 1
+                          : start + want;
+    pos_ = end;
+    if (nextNul_ >= end) {
+      *piece = std::string_view(data_ + start, end - start);
+      return true;
+    }
+    // A NUL ends the piece's text; the line end, if any, is kept right behind it.
+    const size_t nul = nextNul_;
+    const void* more = std::memchr(data_ + end, '\0', size_ - end);
+    nextNul_ = more ? static_cast<size_t>(static_cast<const char*>(more) - data_) : size_;
+    if (nl) {
+      data_[nul] = '\n';
+      *piece = std::string_view(data_ + start, nul + 1 - start);
+      return true;
+    }
+    if (nul > start) {
+      *piece = std::string_view(data_ + start, nul - start);
+      return true;
+    }
+    // Nothing before the NUL and no line end: no piece; the next one follows.
+  }
+  *piece = {};
+  return false;
 }
 
 TextWriter::TextWriter(std::unique_ptr<ByteSink> sink)
@@ -151,6 +240,13 @@ void TextWriter::Write(std::string_view text) {
     buffer_.append("\r\n");
     start = nl + 1;
   }
+  if (buffer_.size() >= kChunk) (void)Flush();  // a failure sticks until Close
+}
+
+void TextWriter::WriteLine(std::string_view line) {
+  if (!sink_) return;
+  buffer_.append(line);
+  buffer_.append("\r\n", 2);
   if (buffer_.size() >= kChunk) (void)Flush();  // a failure sticks until Close
 }
 

@@ -19,6 +19,27 @@
 
 namespace tessaron {
 
+// A whole text file in memory, as TextReader::ReadAll leaves it. It grows by
+// realloc, which moves no bytes for a large block, and is never zero-filled.
+class TextBuffer {
+ public:
+  char* data() { return data_.get(); }
+  size_t size() const { return size_; }
+  std::string_view view() const { return std::string_view(data_.get(), size_); }
+
+ private:
+  friend class TextReader;
+  struct Free {
+    void operator()(char* p) const;
+  };
+  // Makes room for `more` bytes behind size_; false when memory runs out.
+  bool Reserve(size_t more);
+
+  std::unique_ptr<char, Free> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 class TextReader {
  public:
   TextReader() = default;
@@ -34,12 +55,19 @@ class TextReader {
   // never empty. Returns false at the end of the file or on a read error.
   bool ReadLine(size_t limit, std::string* piece);
 
+  // Appends everything not read yet to `text`, cooked as ReadLine cooks it
+  // (line ends as "\n"; NUL bytes stay: TextPieces deals with them). The file
+  // is read in large reads straight into `text`, with no copy per line. False
+  // after a read error; what was read before it is kept.
+  bool ReadAll(TextBuffer* text);
+
   // True when a read error ended the reading early.
   bool failed() const { return error_; }
 
  private:
   bool Fill();
-  size_t Cook(size_t got);
+  // Cooks the `got` raw bytes at data[1] in place into data[0, n); returns n.
+  size_t Cook(char* data, size_t got);
 
   std::unique_ptr<ByteSource> source_;
   // One buffer for reading and cooking: a chunk is read in behind a spare
@@ -55,6 +83,28 @@ class TextReader {
   bool error_ = false;
 };
 
+// The pieces of a text already in memory (as TextReader::ReadAll leaves it),
+// handed out by exactly the rules of TextReader::ReadLine but as views into
+// the text: a whole file is cut into lines without a copy or an allocation per
+// line. Where a NUL ends the text of a piece that has a line end, the line end
+// is written over the NUL, so the text is changed in place. The views stay
+// valid as long as the text is neither changed nor destroyed.
+class TextPieces {
+ public:
+  explicit TextPieces(TextBuffer* text) : TextPieces(text->data(), text->size()) {}
+  TextPieces(char* data, size_t size);
+
+  // The next piece, at most `limit` characters with its line end; false at the
+  // end of the text.
+  bool Next(size_t limit, std::string_view* piece);
+
+ private:
+  char* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  size_t nextNul_;  // the first NUL at or after pos_ (or size_), looked up once
+};
+
 class TextWriter {
  public:
   TextWriter() = default;
@@ -68,6 +118,9 @@ class TextWriter {
 
   // Writes text; every "\n" becomes CR LF on disk.
   void Write(std::string_view text);
+  // Writes one line and its line end. `line` holds no "\n": it is copied as
+  // it is, without the search for line ends that Write makes.
+  void WriteLine(std::string_view line);
   void Printf(const char* format, ...) TESSARON_PRINTF_FORMAT(2, 3);
 
   // Hands the buffered text to the file. The first failure of any write

@@ -49,9 +49,9 @@ struct ReadCase {
   std::vector<std::string> pieces;
 };
 
-TEST(TextReaderTest, ReadsLinesLikeTextMode) {
+std::vector<ReadCase> ReadCases() {
   using std::string_literals::operator""s;
-  const std::vector<ReadCase> cases = {
+  return {
       {"CR LF", "one\r\ntwo\r\n", 100, {"one\n", "two\n"}},
       {"LF only", "one\ntwo\n", 100, {"one\n", "two\n"}},
       {"lone CR stays text", "one\rtwo\r\n", 100, {"one\rtwo\n"}},
@@ -71,13 +71,53 @@ TEST(TextReaderTest, ReadsLinesLikeTextMode) {
       {"limit characters", "abcd\r\nx\n", 4, {"abcd", "\n", "x\n"}},
       {"limit + 1 characters", "abcde\r\nx\n", 4, {"abcd", "e\n", "x\n"}},
       {"long line without end", "abcdefghij", 4, {"abcd", "efgh", "ij"}},
+      {"NUL in a cut piece", "ab\0cdef\r\n"s, 4, {"ab", "def\n"}},
+      {"NULs in two lines", "\0a\nb\0\0\nc\0"s, 100, {"\n", "b\n", "c"}},
   };
-  for (const ReadCase& c : cases) {
+}
+
+TEST(TextReaderTest, ReadsLinesLikeTextMode) {
+  for (const ReadCase& c : ReadCases()) {
     for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}}) {
       SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
       EXPECT_EQ(Pieces(c.bytes, c.limit, chunk), c.pieces);
     }
   }
+}
+
+// A whole file read at once and cut in memory gives the very pieces that
+// reading it line by line gives.
+TEST(TextReaderTest, PiecesInMemoryMatchReadLine) {
+  for (const ReadCase& c : ReadCases()) {
+    for (size_t chunk : {size_t{1}, size_t{3}, size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      TextReader reader(std::make_unique<StringSource>(c.bytes, chunk));
+      TextBuffer text;
+      ASSERT_TRUE(reader.ReadAll(&text));
+      TextPieces pieces(&text);
+      std::vector<std::string> got;
+      std::string_view piece;
+      while (pieces.Next(c.limit, &piece)) got.emplace_back(piece);
+      EXPECT_EQ(got, c.pieces);
+    }
+  }
+}
+
+// ReadAll takes over where ReadLine stopped, and reads far more than one
+// buffer of the reader.
+TEST(TextReaderTest, ReadAllContinuesAfterReadLine) {
+  std::string bytes = "first\r\n";
+  for (int i = 0; i < 30000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  TextReader reader(std::make_unique<StringSource>(bytes, 5000));
+  std::string piece;
+  ASSERT_TRUE(reader.ReadLine(100, &piece));
+  EXPECT_EQ(piece, "first\n");
+  TextBuffer text;
+  ASSERT_TRUE(reader.ReadAll(&text));
+  EXPECT_EQ(text.size(), bytes.size() - 7 - 30000);
+  EXPECT_EQ(text.view().substr(0, 14), "line 0\nline 1\n");
+  EXPECT_EQ(text.view().substr(text.size() - 11), "line 29999\n");
+  EXPECT_FALSE(reader.ReadLine(100, &piece));
 }
 
 TEST(TextReaderTest, ReadsAFileThroughTheFileSystem) {
@@ -114,6 +154,18 @@ TEST(TextWriterTest, EndsLinesInCrLf) {
   more.Write("\n");
   EXPECT_TRUE(more.Close());
   EXPECT_EQ(dir.Read("LIST.TXT"), "first\r\nsecond third 3\r\n\r\nopen end\r\n");
+}
+
+TEST(TextWriterTest, WriteLineEndsTheLineInCrLf) {
+  TempDir dir;
+  RealFileSystem files;
+  TextWriter writer = CreateTextFile(files, dir.Path("POOL.TXT"));
+  writer.WriteLine("FOO.ZIP\tA tool");
+  writer.Write("half ");
+  writer.WriteLine("a lone\rCR");
+  writer.WriteLine("");
+  EXPECT_TRUE(writer.Close());
+  EXPECT_EQ(dir.Read("POOL.TXT"), "FOO.ZIP\tA tool\r\nhalf a lone\rCR\r\n\r\n");
 }
 
 TEST(TextWriterTest, ReportsWriteAndCloseErrors) {

@@ -26,7 +26,21 @@ struct ParserState {
   // Leading blanks of the last line read while continuation mode was off:
   // where the columns of entry lines begin.
   size_t indentation = 0;
+  std::string scratch;  // room for squeezing a text, reused for every line
 };
+
+// The template items as codes, worked out once per list instead of once per
+// line: the letter of a column code (n, d, s, 0, i, w), 0 for anything else.
+std::vector<char> ItemCodes(const std::vector<std::string>& items) {
+  std::vector<char> codes;
+  codes.reserve(items.size());
+  for (const std::string& item : items) {
+    const bool known = item.size() == 2 && item[0] == '^' &&
+                       std::string_view("nds0iw").find(item[1]) != std::string_view::npos;
+    codes.push_back(known ? item[1] : 0);
+  }
+  return codes;
+}
 
 // The line's content without its line end: every code of 32 or less and of
 // 127 or more becomes a blank and trailing blanks are removed. A line of
@@ -38,7 +52,9 @@ void CleanLine(std::string_view piece, bool keep8Bit, std::string* cleaned) {
   line.assign(piece);
   const unsigned char lastBlanked = keep8Bit ? 127 : 255;
   for (char& c : line) {
+    // One compare for the common printable byte: 33 to 126 stays.
     const unsigned char code = static_cast<unsigned char>(c);
+    if (static_cast<unsigned char>(code - 33) < 94) continue;
     if (code <= 32 || (code >= 127 && code <= lastBlanked)) c = ' ';
   }
   const size_t last = line.find_last_not_of(' ');
@@ -57,10 +73,12 @@ void CommitPending(const SectionRecord& section, ParserState* state, PoolEntryTa
 // leading "|", the continuation mark of many lists, is left out.
 void ContinueDescription(std::string_view text, bool dropMarker, ParserState* state) {
   if (state->description.size() + text.size() >= kDescriptionRoom) return;
-  std::string more(text);
-  if (!SqueezeBlanks(&more)) return;
+  std::string& squeezed = state->scratch;
+  squeezed.assign(text);
+  if (!SqueezeBlanks(&squeezed)) return;
+  std::string_view more = squeezed;
   if (dropMarker && more[0] == '|' && (more.size() == 1 || more[1] == ' ')) {
-    more.erase(0, std::min<size_t>(more.size(), 2));
+    more.remove_prefix(std::min<size_t>(more.size(), 2));
     if (more.empty()) return;
   }
   state->description += ' ';
@@ -72,27 +90,27 @@ void ContinueDescription(std::string_view text, bool dropMarker, ParserState* st
 // it runs to the next blank or the line end; the next item starts just after
 // that one delimiter.
 void ApplyItems(const SectionRecord& section, std::string_view line, size_t start,
-                const std::vector<std::string>& items, ParserState* state) {
+                const std::vector<char>& codes, ParserState* state) {
   size_t pos = std::min(start, line.size());
   bool tookAny = false;
-  for (const std::string& item : items) {
-    const bool token = item == "^n" || item == "^d" || item == "^s" || item == "^0";
-    const bool rest = item == "^i" || item == "^w";
-    if (!token && !rest) {
+  for (const char code : codes) {
+    const bool rest = code == 'i' || code == 'w';
+    if (code == 0) {
       if (!tookAny) return;  // a template must begin with a column code
       continue;
     }
     if (rest) {
       if (pos >= line.size()) return;  // nothing left to take
       tookAny = true;
-      std::string text(line.substr(pos));
+      std::string& text = state->scratch;
+      text.assign(line.substr(pos));
       pos = line.size();
       if (!SqueezeBlanks(&text) || text.size() >= kDescriptionRoom) {
         state->valid = false;
         return;
       }
-      state->description = std::move(text);
-      if (item == "^w") state->continuation = true;
+      state->description.swap(text);
+      if (code == 'w') state->continuation = true;
       continue;
     }
     while (pos < line.size() && line[pos] == ' ') ++pos;
@@ -101,7 +119,7 @@ void ApplyItems(const SectionRecord& section, std::string_view line, size_t star
     const size_t end = std::min(line.find(' ', pos), line.size());
     const std::string_view value = line.substr(pos, end - pos);
     pos = end < line.size() ? end + 1 : end;
-    switch (item[1]) {
+    switch (code) {
       case 'n':
         if (!IsValidFileName(value)) return;
         state->name.assign(value);
@@ -154,13 +172,18 @@ std::string Text(std::string_view token) { return std::string(token); }
 void ParseForeignList(const SectionRecord& section, TextReader& list,
                       const std::vector<std::string>& items, PoolEntryTable* table) {
   ParserState state;
-  std::string piece;
+  const std::vector<char> codes = ItemCodes(items);
+  const bool logging = LogWants(5);
+  // The whole list is read at once and cut into pieces in memory.
+  TextBuffer text;
+  (void)list.ReadAll(&text);  // a read error ends the list where it happened
+  TextPieces pieces(&text);
+  std::string_view piece;
   std::string line;
-  while (list.ReadLine(kLinePiece, &piece)) {
-    if (LogWants(5)) {
+  while (pieces.Next(kLinePiece, &piece)) {
+    if (logging) {
       // The line end stays out of the log: every log message is one line.
-      const std::string_view shown =
-          std::string_view(piece).substr(0, piece.size() - (piece.back() == '\n' ? 1 : 0));
+      const std::string_view shown = piece.substr(0, piece.size() - (piece.back() == '\n' ? 1 : 0));
       Log(5, "Line '%-30.30s'", std::string(shown).c_str());
     }
     size_t start = piece.size() > state.indentation ? state.indentation : 0;
@@ -188,18 +211,19 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
     state.description.clear();
     state.valid = false;
     state.continuation = false;
-    ApplyItems(section, line, start, items, &state);
+    ApplyItems(section, line, start, codes, &state);
   }
   CommitPending(section, &state, table);
 }
 
 void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
                      std::string_view rawDescription, PoolEntryTable* table) {
-  if (table->entries.size() >= kPoolEntryCapacity) return;
+  // Deviation: the table grows with the list; the old one stopped at 16000
+  // entries and dropped the rest of a larger list without a word.
   uint16_t flags = 0;
   uint16_t counter = 0;
-  const std::optional<std::string> description =
-      ParseDescription(section, rawDescription, &flags, &counter);
+  const std::optional<std::string_view> description =
+      ParseDescriptionView(section, rawDescription, &flags, &counter);
   if (!description) return;
   std::string entry;
   entry.reserve(name.size() + 1 + description->size());
@@ -207,7 +231,7 @@ void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
   entry += '\t';
   entry += *description;
   table->entries.push_back(std::move(entry));
-  Log(5, "Accepted file %s", Text(name).c_str());
+  if (LogWants(5)) Log(5, "Accepted file %s", Text(name).c_str());
 }
 
 void KeepOneEntryPerName(PoolEntryTable* table) {
@@ -215,21 +239,27 @@ void KeepOneEntryPerName(PoolEntryTable* table) {
   // name, and the lookup took whichever sorted first. Names are upper case
   // already, so equal names under the shared compare are equal bytes.
   std::vector<std::string>& entries = table->entries;
-  std::unordered_map<std::string, size_t> kept;  // name -> index of its entry
+  // name -> its place among the kept entries; the names are views into the
+  // first entry of each name, and no entry moves before the table is built.
+  std::unordered_map<std::string_view, size_t> placeOf;
+  placeOf.reserve(entries.size());
+  std::vector<size_t> kept;  // per place, the index of the entry it keeps
   kept.reserve(entries.size());
-  size_t out = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::string name = entries[i].substr(0, entries[i].find('\t'));
-    const auto [at, isNew] = kept.try_emplace(std::move(name), out);
+    const std::string_view entry = entries[i];
+    const auto [at, isNew] = placeOf.try_emplace(entry.substr(0, entry.find('\t')), kept.size());
     if (isNew) {
-      if (out != i) entries[out] = std::move(entries[i]);
-      ++out;
-    } else if (entries[i].size() > entries[at->second].size()) {
+      kept.push_back(i);
+    } else if (entry.size() > entries[kept[at->second]].size()) {
       // The same name, so the longer entry has the longer description.
-      entries[at->second] = std::move(entries[i]);
+      kept[at->second] = i;
     }
   }
-  entries.resize(out);
+  if (kept.size() == entries.size()) return;  // every name once: nothing moves
+  std::vector<std::string> unique;
+  unique.reserve(kept.size());
+  for (const size_t i : kept) unique.push_back(std::move(entries[i]));
+  entries = std::move(unique);
 }
 
 bool IsValidFileName(std::string_view token) {

@@ -21,20 +21,20 @@
 namespace tessaron {
 
 // The entries found in one foreign list; created empty for each DescScan
-// section. Holds at most kPoolEntryCapacity texts; further pairs are dropped.
+// section. Grows with the list: every pair that passes the checks is kept.
 struct PoolEntryTable {
   std::vector<std::string> entries;
 };
-constexpr size_t kPoolEntryCapacity = 16000;
 
-// Reads the whole list and adds its entries to `table`. `items` are the
+// Reads the whole list (in one go, cut into lines in memory) and adds its
+// entries to `table`. `items` are the
 // template items in order (the FileLine text split at blanks, tabs and line
 // ends). The section's BadDesc and SkipDesc clean the descriptions.
 void ParseForeignList(const SectionRecord& section, TextReader& list,
                       const std::vector<std::string>& items, PoolEntryTable* table);
 
-// Adds at most one entry: nothing when the table is full or the description
-// cleaned under the section's BadDesc/SkipDesc comes out empty.
+// Adds at most one entry: nothing when the description cleaned under the
+// section's BadDesc/SkipDesc comes out empty.
 void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
                      std::string_view rawDescription, PoolEntryTable* table);
 

@@ -287,15 +287,15 @@ TEST(ForeignListTest, ContinuationStaysWithinTheDescriptionRoom) {
   EXPECT_EQ(description.size(), 5u + 20u * 101u);
 }
 
-TEST(ForeignListTest, TableHoldsAtMost16000Entries) {
-  SectionRecord section;
-  PoolEntryTable table;
-  for (int i = 0; i < 16005; ++i) {
-    AcceptPoolEntry(section, "f" + std::to_string(i) + ".zip", "Some file", &table);
-  }
-  ASSERT_EQ(table.entries.size(), kPoolEntryCapacity);
-  EXPECT_EQ(table.entries.front(), "F0.ZIP\tSome file");
-  EXPECT_EQ(table.entries.back(), "F15999.ZIP\tSome file");
+// The table grows past the old 16000 entries: a large list keeps every entry.
+TEST(ForeignListTest, TableGrowsWithTheList) {
+  std::string list;
+  for (int i = 0; i < 40000; ++i) list += "F" + std::to_string(i) + ".ZIP Some file\r\n";
+  const std::vector<std::string> entries = Parse("^n ^i", list);
+  ASSERT_EQ(entries.size(), 40000u);
+  EXPECT_EQ(entries.front(), "F0.ZIP\tSome file");
+  EXPECT_EQ(entries[16000], "F16000.ZIP\tSome file");
+  EXPECT_EQ(entries.back(), "F39999.ZIP\tSome file");
 }
 
 }  // namespace

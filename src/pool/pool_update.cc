@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/compare.h"
+#include "base/compare_key.h"
 #include "base/text_helpers.h"
 #include "platform/safe_files.h"
 #include "pool/foreign_list.h"
@@ -29,9 +30,45 @@ std::string PoolNoteText(PackedDate noteDate, std::string_view node) {
   return date + std::string(node) + "\n";
 }
 
+// Where the name of a pool line ends: its first blank or tab (or the end),
+// as SkipToBlank finds it, with one compare for the common byte above 32.
+size_t NameEnd(std::string_view line) {
+  size_t at = 0;
+  while (at < line.size()) {
+    const unsigned char c = static_cast<unsigned char>(line[at]);
+    if (c <= ' ' && (c == ' ' || c == '\t')) break;
+    ++at;
+  }
+  return at;
+}
+
 // The name of an entry text "NAME\tdescription".
 std::string_view EntryName(std::string_view entry) {
   return entry.substr(0, std::min(entry.find('\t'), entry.size()));
+}
+
+// Sorts stably with the shared compare (entries equal under it keep the
+// list's order, so every run over the same list writes the same pool). The
+// entries are ordered through their compare keys, and the texts are compared
+// only where the keys agree; the strings are moved once, at the end.
+void SortEntries(std::vector<std::string>* entries) {
+  struct Place {
+    uint64_t key;
+    size_t index;
+  };
+  std::vector<Place> order;
+  order.reserve(entries->size());
+  for (size_t i = 0; i < entries->size(); ++i) order.push_back({CompareKey((*entries)[i]), i});
+  const std::vector<std::string>& texts = *entries;
+  std::sort(order.begin(), order.end(), [&texts](const Place& a, const Place& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const int byText = CompareText(texts[a.index], texts[b.index]);
+    return byText != 0 ? byText < 0 : a.index < b.index;
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(entries->size());
+  for (const Place& place : order) sorted.push_back(std::move((*entries)[place.index]));
+  *entries = std::move(sorted);
 }
 
 std::vector<std::string> SplitTemplate(std::string_view text) {
@@ -54,6 +91,7 @@ class PoolMerge {
             PackedDate noteDate, TextWriter& out)
       : node_(TextOf(section.DescNode)),
         note_(PoolNoteText(noteDate, node_)),
+        noteLine_(std::string_view(note_).substr(0, note_.size() - 1)),
         next_(entries.begin()),
         end_(entries.end()),
         out_(out) {
@@ -63,15 +101,20 @@ class PoolMerge {
   // Deviation (mended fault): the old pool is read in whole lines, so a line over
   // 2046 characters is never split into a false entry.
   // Copies the old pool line by line, writing the new entries in their places.
-  // Stops early once a write has failed.
-  void MergeOldPool(TextReader& old) {
-    std::string line;
-    while (out_.ok() && old.ReadLine(kWholeLine, &line)) {
-      // Every line is written with its line end (one write per old line); a
-      // last line without one gets it, so that no entry is glued onto it.
-      if (line.back() != '\n') line.push_back('\n');
+  // Stops early once a write has failed. The old pool is read whole and cut
+  // into lines in memory. False when reading it failed.
+  bool MergeOldPool(TextReader& old) {
+    TextBuffer text;
+    if (!old.ReadAll(&text)) return false;
+    TextPieces lines(&text);
+    std::string_view line;
+    while (out_.ok() && lines.Next(kWholeLine, &line)) {
+      // Every line is written with its line end; a last line without one gets
+      // it, so that no entry is glued onto it.
+      if (line.back() == '\n') line.remove_suffix(1);
       MergeLine(line);
     }
+    return true;
   }
 
   // Writes the entries that sort after every old line.
@@ -80,9 +123,8 @@ class PoolMerge {
   }
 
  private:
-  // `line` ends in its line end.
-  void MergeLine(std::string& line) {
-    const std::string_view content = std::string_view(line).substr(0, line.size() - 1);
+  // `content` is the line without its line end.
+  void MergeLine(std::string_view content) {
     if (!content.empty() && (content[0] == ' ' || content[0] == '\t')) {
       // A note line. Right after an entry that this list supplied or
       // confirmed, the old note of the same node gives way to the new one.
@@ -90,37 +132,55 @@ class PoolMerge {
         const size_t nodeStart = SkipBlanks(content, SkipToBlank(content, SkipBlanks(content)));
         if (EqualText(content.substr(nodeStart), node_)) return;
       }
-      out_.Write(line);
+      out_.WriteLine(content);
       return;
     }
     noteMark_ = false;
-    const size_t nameEnd = SkipToBlank(content);
+    const size_t nameEnd = NameEnd(content);
     if (nameEnd == content.size()) return;  // an empty line or a name without description
     if (next_ == end_) {
-      out_.Write(line);
+      out_.WriteLine(content);
       return;
     }
-    line[nameEnd] = ' ';
     const std::string_view name = content.substr(0, nameEnd);
     // Deviation (mended fault): whole names, not the prefix compare, which lost descriptions.
     // Names are compared whole: a name that is only the beginning of another
-    // (FOO.Z and FOO.ZIP) is a different file.
-    while (next_ != end_ && CompareText(nextName_, name) < 0) WriteNextEntry();
-    if (next_ != end_ && EqualText(nextName_, name)) {
-      // The longer description wins; on equal length the old one stays.
-      if (line.size() > next_->size()) {
-        out_.Write(line);
+    // (FOO.Z and FOO.ZIP) is a different file. One compare per old line
+    // decides both whether new entries come first and whether the names match.
+    int order = CompareText(nextName_, name);
+    while (order < 0) {
+      WriteNextEntry();
+      if (next_ == end_) break;
+      order = CompareText(nextName_, name);
+    }
+    if (next_ != end_ && order == 0) {
+      // The longer description wins (the old line counted with its line
+      // end); on equal length the old one stays.
+      if (content.size() + 1 > next_->size()) {
+        WriteOldEntry(content, nameEnd);
       } else {
-        WriteLine(*next_);
+        out_.WriteLine(*next_);
       }
       Advance();
       if (!node_.empty()) {
-        out_.Write(note_);
+        out_.WriteLine(noteLine_);
         noteMark_ = true;
       }
       return;
     }
-    out_.Write(line);
+    WriteOldEntry(content, nameEnd);
+  }
+
+  // An old entry line while new entries are still pending: it is written with
+  // a blank after its name, whether a blank or a tab stood there.
+  void WriteOldEntry(std::string_view content, size_t nameEnd) {
+    if (content[nameEnd] == ' ') {
+      out_.WriteLine(content);
+      return;
+    }
+    line_.assign(content);
+    line_[nameEnd] = ' ';
+    out_.WriteLine(line_);
   }
 
   void Advance() {
@@ -129,21 +189,18 @@ class PoolMerge {
   }
 
   void WriteNextEntry() {
-    WriteLine(*next_);
+    out_.WriteLine(*next_);
     Advance();
-    if (!node_.empty()) out_.Write(note_);
-  }
-
-  void WriteLine(std::string_view text) {
-    out_.Write(text);
-    out_.Write("\n");
+    if (!node_.empty()) out_.WriteLine(noteLine_);
   }
 
   std::string_view node_;
   const std::string note_;  // the same note line follows every entry of this merge
+  const std::string_view noteLine_;  // note_ without its line end
   std::vector<std::string>::const_iterator next_, end_;
   std::string_view nextName_;  // the name of *next_
   TextWriter& out_;
+  std::string line_;  // room for an old line that changes, reused
   bool noteMark_ = false;
 };
 
@@ -245,8 +302,7 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
     bool readable = true;
     if (hadPool) {
       TextReader old = OpenTextFile(files, pool);
-      if (old.is_open()) merge.MergeOldPool(old);
-      readable = old.is_open() && !old.failed();
+      readable = old.is_open() && merge.MergeOldPool(old);
     }
     if (!readable) {
       fault = MergeFault::kRead;
@@ -316,9 +372,7 @@ void ScanForeignList(const SectionRecord& section, FileSystem& files) {
   }
   Console(": Found %u descriptions, merging...", count);
   KeepOneEntryPerName(&table);
-  // Stable, so that entries equal under the compare keep the list's order and
-  // every run over the same list writes the same pool.
-  std::stable_sort(table.entries.begin(), table.entries.end(), TextLess());
+  SortEntries(&table.entries);
   MergePool(section, TextOf(section.DescPool), table.entries, status.writeDate, files);
   Console("\n");
 }

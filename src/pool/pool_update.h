@@ -22,12 +22,13 @@ namespace tessaron {
 // and in the run log; every failure ends the section and the run goes on.
 void ScanForeignList(const SectionRecord& section, FileSystem& files);
 
-// Merges the sorted entry texts ("NAME\tdescription") into the pool at
-// `poolPath`, keeping the previous pool as its backup. `noteDate` is the date
-// of the foreign list, written in the note lines when the section has a
-// DescNode. The new pool is written under a temporary name, flushed, and only
-// then put in place, the previous pool becoming the backup: at every instant
-// the pool's name holds the complete old or the complete new pool. False
+// Merges the sorted entry texts ("NAME\tdescription", no line end in them)
+// into the pool at `poolPath`, keeping the previous pool as its backup.
+// `noteDate` is the date of the foreign list, written in the note lines when
+// the section has a DescNode. The new pool is written under a temporary name,
+// flushed, and only then put in place, the previous pool becoming the backup:
+// at every instant the pool's name holds the complete old or the complete new
+// pool. False
 // (after reporting on the console and at log level 1) when the merge failed
 // and the previous pool stayed.
 bool MergePool(const SectionRecord& section, std::string_view poolPath,
