@@ -1,5 +1,6 @@
 #include "areas/area_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,30 +35,19 @@ uint16_t Word(std::string_view bytes, size_t offset) {
                                static_cast<unsigned char>(bytes[offset + 1]) << 8);
 }
 
-enum class ReadResult { kFull, kShort, kError };
-
-// Reads exactly `size` bytes unless the file ends or fails first.
-ReadResult ReadExactly(ByteSource& source, char* buffer, size_t size) {
-  size_t have = 0;
-  while (have < size) {
-    const long got = source.Read(buffer + have, size - have);
-    if (got < 0) return ReadResult::kError;
-    if (got == 0) return ReadResult::kShort;
-    have += static_cast<size_t>(got);
+// Reads the whole file in a few large reads (not one read per record); false
+// on a read error, with what was read before it kept in `bytes`.
+bool ReadWholeFile(ByteSource& source, std::string* bytes) {
+  constexpr size_t kLargestRead = 1024 * 1024;
+  size_t chunk = 64 * 1024;
+  while (true) {
+    const size_t have = bytes->size();
+    bytes->resize(have + chunk);
+    const long got = source.Read(bytes->data() + have, chunk);
+    bytes->resize(have + (got > 0 ? static_cast<size_t>(got) : 0));
+    if (got <= 0) return got == 0;
+    chunk = std::min(chunk * 2, kLargestRead);
   }
-  return ReadResult::kFull;
-}
-
-// Skips the unused tail of a record; false at the end of the file or on an error.
-bool Skip(ByteSource& source, size_t size, ReadResult* result) {
-  char scratch[4096];
-  while (size > 0) {
-    const size_t part = size < sizeof scratch ? size : sizeof scratch;
-    *result = ReadExactly(source, scratch, part);
-    if (*result != ReadResult::kFull) return false;
-    size -= part;
-  }
-  return true;
 }
 
 void TakeRecord(const SectionRecord& global, AreaTable& table, std::string_view bytes) {
@@ -98,11 +88,13 @@ size_t ReadAreaFile(const SectionRecord& global, AreaTable& table, FileSystem& f
     return table.count();
   }
 
-  std::string record(kAreaRecordSize, '\0');
-  ReadResult result = ReadExactly(*source, record.data(), record.size());
+  std::string bytes;
+  const bool readWhole = ReadWholeFile(*source, &bytes);
+  source.reset();
+  const std::string_view file = bytes;
   // A recordLength below the record size would read overlapping records, and 0
   // would never advance: the file is refused like one that cannot be read.
-  const size_t recordLength = result == ReadResult::kFull ? Word(record, kLengthOffset) : 0;
+  const size_t recordLength = file.size() >= kAreaRecordSize ? Word(file, kLengthOffset) : 0;
   if (recordLength < kAreaRecordSize) {
     Log(1, "Failed to read %s", name);
     Console("\n");
@@ -110,17 +102,15 @@ size_t ReadAreaFile(const SectionRecord& global, AreaTable& table, FileSystem& f
   }
   Log(1, "Collecting areas from %s", name);
 
-  // The records are read one after the other; a short piece at the end of the
-  // file (a damaged tail) ends the loop without a message.
-  while (true) {
-    TakeRecord(global, table, record);
-    if (!Skip(*source, recordLength - kAreaRecordSize, &result)) break;
-    result = ReadExactly(*source, record.data(), record.size());
-    if (result != ReadResult::kFull) break;
+  // Every record whose first 838 bytes are in the file is taken; a short piece
+  // at the end of the file (a damaged tail) is left without a message.
+  for (size_t at = 0; file.size() - at >= kAreaRecordSize; at += recordLength) {
+    TakeRecord(global, table, file.substr(at, kAreaRecordSize));
+    if (file.size() - at < recordLength) break;
   }
   // A read error, unlike the end of the file, is worth a line: the areas after
   // it are missing from the run.
-  if (result == ReadResult::kError) Log(1, "Failed to read %s", name);
+  if (!readWhole) Log(1, "Failed to read %s", name);
   Console("\n");
   return table.count();
 }

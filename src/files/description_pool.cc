@@ -25,23 +25,27 @@ bool IsNoteLine(std::string_view line) {
 bool DescriptionPool::Load(std::string_view path) {
   if (path_ && *path_ == path) return opened_;
   path_ = std::string(path);
-  text_.clear();
+  text_ = TextBuffer();
   lines_.clear();
   inOrder_ = true;
   TextReader reader = OpenTextFile(files_, path);
   opened_ = reader.is_open();
   if (!opened_) return false;
   ++loads_;
+  // The pool is read whole in one go and cut into lines in memory; the kept
+  // lines are places in that one buffer. A read error ends the pool where it
+  // happened, as it ended reading line by line.
+  (void)reader.ReadAll(&text_);
+  TextPieces pieces(&text_);
   // Pieces keep their line end: a lookup compares the line as read, line end
   // included, so the order of the kept lines must be taken the same way.
-  std::string piece;
-  while (reader.ReadLine(kWholeLine, &piece)) {
+  std::string_view piece;
+  while (pieces.Next(kWholeLine, &piece)) {
     if (IsNoteLine(piece)) continue;
     const int order = lines_.empty() ? 1 : CompareText(piece, LineText(lines_.back()));
     if (order < 0) inOrder_ = false;
     if (order <= 0) continue;  // never the first line that fails to sort before a name
-    lines_.push_back({text_.size(), piece.size()});
-    text_ += piece;
+    lines_.push_back({static_cast<size_t>(piece.data() - text_.data()), piece.size()});
   }
   return true;
 }

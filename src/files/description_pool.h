@@ -11,8 +11,8 @@
 // decides: its text from the first blank or tab on is the description, or,
 // when it holds no blank or tab, the search ends with not found.
 //
-// The pool is read once, by the first lookup that needs it, and every lookup is
-// answered from memory. Reading keeps only the entry lines that sort after every
+// The pool is read once, by the first lookup that needs it, whole and in one
+// go, and every lookup is answered from memory. Reading keeps only the entry lines that sort after every
 // entry line before them (the running maximum): the first line that does not
 // sort before a name is always one of these, and they are in strict order, so
 // a binary search over them finds it, whether the file is in order (then they
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/text_file.h"
 
 namespace tessaron {
 
@@ -53,7 +54,7 @@ class DescriptionPool {
   // cannot be opened.
   bool Load(std::string_view path);
   std::string_view LineText(const Line& line) const {
-    return std::string_view(text_).substr(line.offset, line.length);
+    return text_.view().substr(line.offset, line.length);
   }
 
   FileSystem& files_;
@@ -61,7 +62,7 @@ class DescriptionPool {
   bool opened_ = false;
   bool inOrder_ = true;
   size_t loads_ = 0;
-  std::string text_;         // the kept entry lines, one after another
+  TextBuffer text_;          // the whole pool as read
   std::vector<Line> lines_;  // the running maxima, in strictly ascending order
 };
 

@@ -144,6 +144,21 @@ std::string MapPath(std::string_view text, FoldedDirectoryCache& cache) {
 
 std::string RealFileSystem::Map(std::string_view path) { return MapPath(path, folded_); }
 
+template <typename Attempt>
+bool RealFileSystem::WrittenThenMapped(std::string_view path, std::string* native,
+                                       Attempt attempt) {
+  native->assign(path);
+  std::replace(native->begin(), native->end(), '\\', '/');
+  if (!native->empty()) {
+    if (attempt(*native)) return true;
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+  }
+  std::string mapped = Map(path);
+  if (mapped == *native) return false;  // nothing else to try
+  *native = std::move(mapped);
+  return attempt(*native);
+}
+
 template <typename Change>
 FileResult RealFileSystem::Tracked(const std::string& added, const std::string& removed,
                              Change change) {
@@ -168,9 +183,14 @@ FileResult RealFileSystem::Tracked(const std::string& added, const std::string& 
 
 std::unique_ptr<ByteSource> RealFileSystem::OpenForReading(std::string_view path,
                                                            bool denyWriters) {
-  const std::string native = Map(path);
-  const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  std::string native;
+  int fd = -1;
+  if (!WrittenThenMapped(path, &native, [&fd](const std::string& tried) {
+        fd = open(tried.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd >= 0;
+      })) {
+    return nullptr;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
       (denyWriters && flock(fd, LOCK_SH | LOCK_NB) != 0)) {
@@ -209,8 +229,16 @@ FileResult RealFileSystem::QueryFileStatus(std::string_view path, FileStatus* st
 
 bool RealFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) {
   entries->clear();
-  const std::string native = Map(directory);
-  DIR* dir = opendir(native.empty() ? "." : native.c_str());
+  std::string native;
+  DIR* dir = nullptr;
+  if (directory.empty()) {
+    dir = opendir(".");  // the current folder, as Map("") names it
+  } else {
+    (void)WrittenThenMapped(directory, &native, [&dir](const std::string& tried) {
+      dir = opendir(tried.empty() ? "." : tried.c_str());
+      return dir != nullptr;
+    });
+  }
   if (!dir) return false;
   const int dirfd = ::dirfd(dir);
   while (const dirent* found = readdir(dir)) {

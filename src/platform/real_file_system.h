@@ -63,6 +63,14 @@ class RealFileSystem : public FileSystem {
 
  private:
   std::string Map(std::string_view path);
+  // Runs `attempt` (true on success) on the path as written, backslashes
+  // turned to slashes, and only after it failed because the path is missing
+  // on the mapped path: a path that exists as written is what Map would give,
+  // and the open or scan itself tells whether it does, without a status query
+  // of its own before every open and scan. The native path tried last is left
+  // in `native`.
+  template <typename Attempt>
+  bool WrittenThenMapped(std::string_view path, std::string* native, Attempt attempt);
   // Runs `change`, which adds the native path `added` and/or removes the
   // native path `removed` (either may be empty), keeping the kept listings of
   // their directories current.
