@@ -52,9 +52,15 @@ TEST(CompareKeyTest, DifferentKeysOrderAsTheCompare) {
       const uint64_t ka = CompareKey(a);
       const uint64_t kb = CompareKey(b);
       const int order = CompareText(a, b);
-      if (ka < kb) EXPECT_LT(order, 0) << a << " / " << b;
-      if (ka > kb) EXPECT_GT(order, 0) << a << " / " << b;
-      if (order == 0) EXPECT_EQ(ka, kb) << a << " / " << b;
+      SCOPED_TRACE(a + " / " + b);
+      if (ka < kb) {
+        EXPECT_LT(order, 0);
+      } else if (ka > kb) {
+        EXPECT_GT(order, 0);
+      }
+      if (order == 0) {
+        EXPECT_EQ(ka, kb);
+      }
     }
   }
 }
