@@ -68,7 +68,10 @@ size_t TextReader::Cook(char* const data, size_t got) {
 // read, so the buffer is simply reused from its start.
 bool TextReader::Fill() {
   if (eof_ || !source_) return false;
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kChunk + 1);
+  if (!buffer_) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kChunk + 1);
+    bufferSize_ = kChunk + 1;
+  }
   pos_ = 0;
   end_ = 0;
   while (true) {
@@ -81,6 +84,7 @@ bool TextReader::Fill() {
       return end_ > 0;
     }
     end_ = Cook(buffer_.get(), static_cast<size_t>(got));
+    nulInBuffer_ = true;  // ReadLine looks for NULs itself; a later ReadLineView must too
     if (end_ > 0) return true;
   }
 }
@@ -114,6 +118,84 @@ bool TextReader::ReadLine(size_t limit, std::string* piece) {
     }
   } while (piece->empty());
   return true;
+}
+
+bool TextReader::FillBehind() {
+  if (eof_ || !source_) return false;
+  const size_t kept = end_ - pos_;
+  if (bufferSize_ < kept + 1 + kChunk) {
+    // A piece longer than the buffer: the buffer grows to hold it.
+    const size_t size = std::max(kChunk + 1, 2 * kept + 1 + kChunk);
+    auto grown = std::make_unique_for_overwrite<char[]>(size);
+    if (kept > 0) std::memcpy(grown.get(), buffer_.get() + pos_, kept);
+    buffer_ = std::move(grown);
+    bufferSize_ = size;
+  } else if (kept > 0 && pos_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+  }
+  pos_ = 0;
+  end_ = kept;
+  while (true) {
+    // Raw bytes one byte behind the cooked text, as in Fill.
+    const long got = source_->Read(buffer_.get() + end_ + 1, kChunk);
+    if (got < 0) error_ = true;
+    if (got <= 0) {
+      eof_ = true;
+      if (held_ == '\r') buffer_[end_++] = '\r';  // a lone CR at the end stays text
+      held_ = 0;                                  // a last Ctrl-Z is dropped
+      break;
+    }
+    const size_t cooked = Cook(buffer_.get() + end_, static_cast<size_t>(got));
+    const bool nul = std::memchr(buffer_.get() + end_, '\0', cooked) != nullptr;
+    nulInBuffer_ = (nulInBuffer_ && kept > 0) || nul;
+    end_ += cooked;
+    if (cooked > 0) break;
+  }
+  return end_ > kept;
+}
+
+bool TextReader::ReadLineView(size_t limit, std::string_view* piece) {
+  if (!source_ || limit == 0) return false;
+  size_t scanned = 0;  // bytes from pos_ on known to hold no line end
+  while (true) {
+    const size_t have = end_ - pos_;
+    const size_t window = std::min(limit, have);
+    char* const begin = buffer_ ? buffer_.get() + pos_ : nullptr;
+    const void* nl =
+        window > scanned ? std::memchr(begin + scanned, '\n', window - scanned) : nullptr;
+    size_t take;
+    if (nl != nullptr) {
+      take = static_cast<size_t>(static_cast<const char*>(nl) - begin) + 1;
+    } else if (have >= limit) {
+      take = limit;
+    } else if (FillBehind()) {
+      scanned = window;
+      continue;
+    } else {
+      take = end_ - pos_;  // the end of the file: the rest, if any
+      if (take == 0) return false;
+    }
+    char* const text = buffer_.get() + pos_;
+    pos_ += take;
+    scanned = 0;
+    const void* nul = nulInBuffer_ ? std::memchr(text, '\0', take) : nullptr;
+    if (nul == nullptr) {
+      *piece = std::string_view(text, take);
+      return true;
+    }
+    // A NUL ends the piece's text; the line end, if any, is kept behind it.
+    const size_t length = static_cast<size_t>(static_cast<const char*>(nul) - text);
+    if (text[take - 1] == '\n') {
+      text[length] = '\n';
+      *piece = std::string_view(text, length + 1);
+      return true;
+    }
+    if (length > 0) {
+      *piece = std::string_view(text, length);
+      return true;
+    }
+    // Nothing before the NUL and no line end: no piece; the next one follows.
+  }
 }
 
 void TextBuffer::Free::operator()(char* p) const { std::free(p); }

@@ -55,6 +55,13 @@ class TextReader {
   // never empty. Returns false at the end of the file or on a read error.
   bool ReadLine(size_t limit, std::string* piece);
 
+  // The same piece as ReadLine, as a view into the reader's buffer: no copy
+  // and no allocation per line, and the buffer stays small (it grows only for
+  // a piece longer than itself). The view is valid until the next call; where
+  // a NUL ends the text of a piece with a line end, the line end is written
+  // over the NUL in the buffer.
+  bool ReadLineView(size_t limit, std::string_view* piece);
+
   // Appends everything not read yet to `text`, cooked as ReadLine cooks it
   // (line ends as "\n"; NUL bytes stay: TextPieces deals with them). The file
   // is read in large reads straight into `text`, with no copy per line. False
@@ -66,6 +73,9 @@ class TextReader {
 
  private:
   bool Fill();
+  // Moves the unread text to the front of the buffer and cooks more behind
+  // it; false when nothing more came.
+  bool FillBehind();
   // Cooks the `got` raw bytes at data[1] in place into data[0, n); returns n.
   size_t Cook(char* data, size_t got);
 
@@ -76,6 +86,8 @@ class TextReader {
   // Not zero-filled: a board opens a thousand small catalogs, and clearing
   // 64 KB for each cost more than reading them.
   std::unique_ptr<char[]> buffer_;
+  size_t bufferSize_ = 0;
+  bool nulInBuffer_ = false;  // a NUL may be in the cooked text (ReadLineView)
   size_t pos_ = 0;
   size_t end_ = 0;
   char held_ = 0;  // a CR or Ctrl-Z held back until the next byte is known

@@ -174,13 +174,10 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
   ParserState state;
   const std::vector<char> codes = ItemCodes(items);
   const bool logging = LogWants(5);
-  // The whole list is read at once and cut into pieces in memory.
-  TextBuffer text;
-  (void)list.ReadAll(&text);  // a read error ends the list where it happened
-  TextPieces pieces(&text);
+  // The pieces are views into the reader's buffer: no copy per line.
   std::string_view piece;
   std::string line;
-  while (pieces.Next(kLinePiece, &piece)) {
+  while (list.ReadLineView(kLinePiece, &piece)) {
     if (logging) {
       // The line end stays out of the log: every log message is one line.
       const std::string_view shown = piece.substr(0, piece.size() - (piece.back() == '\n' ? 1 : 0));

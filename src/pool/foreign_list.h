@@ -26,8 +26,8 @@ struct PoolEntryTable {
   std::vector<std::string> entries;
 };
 
-// Reads the whole list (in one go, cut into lines in memory) and adds its
-// entries to `table`. `items` are the
+// Reads the whole list (one pass over the reader's buffer, no copy per line)
+// and adds its entries to `table`. `items` are the
 // template items in order (the FileLine text split at blanks, tabs and line
 // ends). The section's BadDesc and SkipDesc clean the descriptions.
 void ParseForeignList(const SectionRecord& section, TextReader& list,

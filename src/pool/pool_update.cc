@@ -101,20 +101,16 @@ class PoolMerge {
   // Deviation (mended fault): the old pool is read in whole lines, so a line over
   // 2046 characters is never split into a false entry.
   // Copies the old pool line by line, writing the new entries in their places.
-  // Stops early once a write has failed. The old pool is read whole and cut
-  // into lines in memory. False when reading it failed.
-  bool MergeOldPool(TextReader& old) {
-    TextBuffer text;
-    if (!old.ReadAll(&text)) return false;
-    TextPieces lines(&text);
+  // Stops early once a write has failed. The lines are views into the
+  // reader's buffer: no copy per line.
+  void MergeOldPool(TextReader& old) {
     std::string_view line;
-    while (out_.ok() && lines.Next(kWholeLine, &line)) {
+    while (out_.ok() && old.ReadLineView(kWholeLine, &line)) {
       // Every line is written with its line end; a last line without one gets
       // it, so that no entry is glued onto it.
       if (line.back() == '\n') line.remove_suffix(1);
       MergeLine(line);
     }
-    return true;
   }
 
   // Writes the entries that sort after every old line.
@@ -302,7 +298,8 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
     bool readable = true;
     if (hadPool) {
       TextReader old = OpenTextFile(files, pool);
-      readable = old.is_open() && merge.MergeOldPool(old);
+      if (old.is_open()) merge.MergeOldPool(old);
+      readable = old.is_open() && !old.failed();
     }
     if (!readable) {
       fault = MergeFault::kRead;
