@@ -103,6 +103,27 @@ TEST(TextReaderTest, PiecesInMemoryMatchReadLine) {
   }
 }
 
+// Pieces handed out as views into the reader's buffer are the very pieces
+// that ReadLine copies, also where a piece runs across a read and where a
+// whole line is longer than the buffer.
+TEST(TextReaderTest, ViewsMatchReadLine) {
+  std::vector<ReadCase> cases = ReadCases();
+  const std::string longLine(200000, 'x');
+  cases.push_back({"line longer than the buffer", "a\r\n" + longLine + "\r\nb\r\n",
+                   std::string::npos / 2, {"a\n", longLine + "\n", "b\n"}});
+  for (const ReadCase& c : cases) {
+    for (size_t chunk : {size_t{1}, size_t{3}, size_t{4096}, size_t{1} << 20}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      TextReader reader(std::make_unique<StringSource>(c.bytes, chunk));
+      std::vector<std::string> got;
+      std::string_view piece;
+      while (reader.ReadLineView(c.limit, &piece)) got.emplace_back(piece);
+      EXPECT_EQ(got, c.pieces);
+      EXPECT_FALSE(reader.failed());
+    }
+  }
+}
+
 // ReadAll takes over where ReadLine stopped, and reads far more than one
 // buffer of the reader.
 TEST(TextReaderTest, ReadAllContinuesAfterReadLine) {
