@@ -198,17 +198,16 @@ void FoldedDirectoryCache::AfterChange(const std::string& directory, bool wasCur
     listings_.erase(kept);
     return;
   }
-  if (listing.watch < 0) {
-    // Our change stamped the directory just now: a change by another process
-    // in the same tick would leave that stamp as it is.
-    if (!StampOf(directory, &listing.stamp)) {
-      listings_.erase(kept);
-      return;
-    }
-    listing.verified = !Racy(listing.stamp);
+  // A watched listing gets the change as an event, queued before the call
+  // that made it returned, so the next lookup applies it.
+  if (listing.watch >= 0) return;
+  // Our change stamped the directory just now: a change by another process in
+  // the same tick would leave that stamp as it is.
+  if (!StampOf(directory, &listing.stamp)) {
+    listings_.erase(kept);
+    return;
   }
-  // A watched listing gets the change as an event too; applying it now as
-  // well keeps the listing right until then.
+  listing.verified = !Racy(listing.stamp);
   // A rename between two links of one file changes nothing: the name is only
   // dropped once it is really gone.
   struct stat st;

@@ -28,8 +28,11 @@
 // exists; from then on the events of the watch keep its listing current:
 // every lookup and BeforeChange first applies the events waiting (a name
 // added that is there already, or removed that is gone, changes nothing), and
-// after that the listing equals the folder whatever the stamps say. Our own
-// changes arrive as events too. A lost event (the queue overflowed or could
+// after that the listing equals the folder whatever the stamps say (events
+// older than the reading may still be applied to it: the last event of a
+// name tells its present state, so that is harmless). Our own changes arrive
+// as events too, queued before the call that made them returns. While any
+// folder is watched, a lookup costs one non-blocking read of the queue. A lost event (the queue overflowed or could
 // not be read) or a folder removed or moved away forgets the listings
 // concerned, and the status check still catches a path that now names
 // another directory (other device or inode). Where no watch can be had (not
@@ -83,7 +86,8 @@ class FoldedDirectoryCache {
   // Around a change to the entries of a directory made by the owner itself:
   // BeforeChange tells whether the kept listing is still current; AfterChange
   // then records the added or removed name and the new stamp, or forgets the
-  // listing when it was not current (or nothing is known of the change).
+  // listing when it was not current (or nothing is known of the change). A
+  // watched listing learns of the change from its event instead.
   bool BeforeChange(const std::string& directory);
   void AfterChange(const std::string& directory, bool wasCurrent, std::string_view added,
                    std::string_view removed);
