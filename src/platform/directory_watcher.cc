@@ -56,10 +56,11 @@ namespace {
 constexpr uint32_t kWatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                     IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-// An inotify queue, opened on the first watch and closed with the watcher.
+// An inotify queue, open as long as the watcher lives (opened at once, so a
+// program's count of open files does not change with its first lookup).
 class InotifyWatcher : public DirectoryWatcher {
  public:
-  InotifyWatcher() = default;
+  InotifyWatcher() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
   InotifyWatcher(const InotifyWatcher&) = delete;
   InotifyWatcher& operator=(const InotifyWatcher&) = delete;
   ~InotifyWatcher() override {
@@ -67,9 +68,7 @@ class InotifyWatcher : public DirectoryWatcher {
   }
 
   int Watch(const char* directory) override {
-    if (!OnLocalFileSystem(directory)) return -1;
-    if (fd_ < 0) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0) return -1;
+    if (fd_ < 0 || !OnLocalFileSystem(directory)) return -1;
     const int watch = inotify_add_watch(fd_, directory, kWatchedEvents);
     return watch >= 0 ? watch : -1;
   }
@@ -116,7 +115,7 @@ class InotifyWatcher : public DirectoryWatcher {
     events->push_back({kind, event.wd, std::move(name)});
   }
 
-  int fd_ = -1;
+  const int fd_;  // -1 when the queue could not be opened: nothing is watched
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 // that kept directory listings can follow changes made by any process without
 // reading the folders again (see folded_directory_cache.h).
 //
-// On Linux this is inotify: one non-blocking queue per watcher, opened when
-// the first folder is watched. A folder is only watched on a file system known
+// On Linux this is inotify: one non-blocking queue per watcher, open while
+// the watcher lives. A folder is only watched on a file system known
 // to be local: inotify sees the changes made through this machine's kernel,
 // never those another machine makes on a network share (NFS, SMB, FUSE, 9p
 // and the like), so such folders are refused and their listings keep the
