@@ -230,10 +230,12 @@ void BM_DecodeStoredMessage(benchmark::State& state) {
   bytes += "\x01INTL 2:240/1000 2:240/12\r\x01MSGID: 2:240/12 1234abcd\rHello robot,\r\r"
            "P secret12\rD AREA0123 TOOL001A.EXE Described again by request\rThanks\r";
   bytes += '\0';
+  tessaron::LibraryStartup startup;
+  startup.defaultZone = 2;
   tessaron::MessageHeader header;
   std::string text;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tessaron::DecodeStoredMessage(bytes, 2, &header, &text));
+    benchmark::DoNotOptimize(tessaron::DecodeStoredMessage(bytes, startup, &header, &text));
   }
 }
 BENCHMARK(BM_DecodeStoredMessage);

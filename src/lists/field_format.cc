@@ -25,29 +25,28 @@ size_t BlankRun(std::string_view tmpl, size_t from) {
   return n;
 }
 
-std::string RightAligned(uint64_t value, size_t width) {
+// Appends `value` right-aligned in `width` columns; never cut.
+void AppendRightAligned(uint64_t value, size_t width, std::string& line) {
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   const size_t length = static_cast<size_t>(result.ptr - digits);
-  std::string field;
-  if (length < width) field.assign(width - length, ' ');
-  field.append(digits, length);
-  return field;  // never cut
+  if (length < width) line.append(width - length, ' ');
+  line.append(digits, length);
 }
 
 size_t FormatNumber(const FieldSpot& spot, uint64_t value, std::string& line) {
   const auto [tmpl, start, k, mode] = spot;
   if (mode == FieldMode::kNatural) {
-    line += RightAligned(value, 0);
+    AppendRightAligned(value, 0, line);
     return k;
   }
   const size_t n = BlankRun(tmpl, start + k);
   const size_t after = start + k + n;
   if (after < tmpl.size() && tmpl[after] == '_') {
-    line += RightAligned(value, k + n + 1);
+    AppendRightAligned(value, k + n + 1, line);
     return k + n + 1;
   }
-  line += RightAligned(value, k + n - 1);  // the last blank stays a separator
+  AppendRightAligned(value, k + n - 1, line);  // the last blank stays a separator
   return n >= 1 ? k + n - 1 : k;
 }
 
@@ -103,6 +102,11 @@ size_t FormatLongField(const FieldSpot& spot, uint64_t value, std::string& line)
 
 std::string ComposeDescription(const FileEntry& file, const SectionRecord& section) {
   std::string text;
+  AppendDescription(file, section, text);
+  return text;
+}
+
+void AppendDescription(const FileEntry& file, const SectionRecord& section, std::string& text) {
   const bool noSize = (file.flags & kNoSizeLimit) != 0;
   const bool noTime = (file.flags & kNoTimeLimit) != 0;
   if (section.AddFlags > 0 || (section.AddFlags == 0 && (noSize || noTime))) {
@@ -114,11 +118,13 @@ std::string ComposeDescription(const FileEntry& file, const SectionRecord& secti
   if (section.AddCounter > 0 || (section.AddCounter == 0 && file.downloadCount != 0)) {
     // "[%0*u] ": the counter padded with zeros to AddCounter digits.
     // Deviation: padded to any AddCounter width, not held to a fixed buffer.
-    std::string digits = std::to_string(file.downloadCount);
+    char digits[8];
+    const auto result = std::to_chars(digits, digits + sizeof digits, file.downloadCount);
+    const size_t length = static_cast<size_t>(result.ptr - digits);
     const size_t wanted = section.AddCounter > 0 ? static_cast<size_t>(section.AddCounter) : 0;
-    if (digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
     text += '[';
-    text += digits;
+    if (length < wanted) text.append(wanted - length, '0');
+    text.append(digits, length);
     text += "] ";
   }
   if (file.description) {
@@ -128,26 +134,33 @@ std::string ComposeDescription(const FileEntry& file, const SectionRecord& secti
   } else {
     text += "  ";
   }
-  return text;
 }
 
 void EscapeIpf(std::string& text) { EscapeForList(ListKind::kIpf, text); }
 
-size_t WrapDescription(const FieldSpot& spot, std::string_view text,
-                       const std::string* firstFileLine, std::string& line, ListKind kind) {
-  const auto [tmpl, start, k, mode] = spot;
-  // Continuation prefix: the blanked left part of the first FileLine, so that
-  // column separators left of the wrapped field repeat on every line. Natural
-  // fields ("^" and its letter) are blanked like fixed ones: their values vary
-  // from line to line, and the bare code letters would mean nothing there.
+WrapLayout MakeWrapLayout(const std::string* firstFileLine) {
+  // Natural fields ("^" and its letter) are blanked like fixed ones: their
+  // values vary from line to line, and the bare code letters would mean
+  // nothing there.
   const std::string_view first =
       firstFileLine ? std::string_view(*firstFileLine).substr(0, kPrefixSource) : std::string_view();
-  std::string blanked(first);
-  BlankPairs(blanked, '%');
-  BlankPairs(blanked, '^');
-  BlankPairs(blanked, '_');
-  const size_t indent = WrapIndent(first);
-  const std::string_view prefix = std::string_view(blanked).substr(0, indent);
+  WrapLayout layout;
+  layout.blanked.assign(first);
+  BlankPairs(layout.blanked, '%');
+  BlankPairs(layout.blanked, '^');
+  BlankPairs(layout.blanked, '_');
+  layout.indent = WrapIndent(first);
+  return layout;
+}
+
+size_t WrapDescription(const FieldSpot& spot, std::string_view text, const WrapLayout& layout,
+                       std::string& line, ListKind kind) {
+  const auto [tmpl, start, k, mode] = spot;
+  // Continuation prefix: the blanked left part of the first FileLine, so that
+  // column separators left of the wrapped field repeat on every line.
+  const std::string_view blanked = layout.blanked;
+  const size_t indent = layout.indent;
+  const std::string_view prefix = blanked.substr(0, indent);
 
   const size_t blanks = BlankRun(tmpl, start + 2);
   size_t width = 2 + blanks;
@@ -172,53 +185,65 @@ size_t WrapDescription(const FieldSpot& spot, std::string_view text,
     text = escaped;
   }
   const auto isGlued = [&glued](size_t i) { return i < glued.size() && glued[i]; };
+  const auto at = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
 
   if (text.empty()) return k;
   const size_t fieldLength = tmpl.size() - start;
-  constexpr size_t kNone = std::string::npos;
-  size_t lineStart = line.size();  // where the current line's text begins in `line`
-  size_t textStart = 0;            // where it begins in `text`
-  size_t candidate = kNone;        // line position where the line would end
-  size_t resume = 0;               // text position where the next line would go on
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const size_t pos = line.size() - lineStart;
-    line += static_cast<char>(c);
-    ++i;
-    if (pos > 0) {
-      if (IsWhiteSpace(c)) {
-        candidate = pos;
-        resume = i;
-      } else if (candidate == kNone && IsBreakAfter(c) && !isGlued(i)) {
-        candidate = pos + 1;
-        resume = i;
+  // What follows the field on a full line: the rest of the blanked FileLine.
+  const std::string_view tail = fieldLength > width && indent + width < blanked.size()
+                                    ? blanked.substr(indent + width)
+                                    : std::string_view();
+  size_t lastLength = 0;  // length of the last line written
+  // One line per round: the line takes `width` characters of the text from
+  // `i` on, and ends early at the last blank of them (the blank is not
+  // shown), else after the first other character that allows a break (a
+  // sign, not a letter or digit, and not inside an escape); a line without
+  // either is cut hard, but never inside an escape. The first character of a
+  // line never ends it. The rest of a line that ends early is blanked.
+  for (size_t i = 0;;) {
+    if (text.size() - i < width) {  // the text ends before the line is full
+      line.append(text.substr(i));
+      lastLength = text.size() - i;
+      break;
+    }
+    const size_t end = i + width;
+    const bool remains = end < text.size();
+    size_t shown = width;  // characters of the text this line shows
+    size_t next = end;     // where the next line goes on
+    if (remains) {
+      size_t pos = width - 1;
+      while (pos > 0 && !IsWhiteSpace(at(i + pos))) --pos;
+      if (pos > 0) {
+        shown = pos;
+        next = i + pos + 1;
+      } else {
+        pos = 1;
+        while (pos < width && !(IsBreakAfter(at(i + pos)) && !isGlued(i + pos + 1))) ++pos;
+        if (pos < width) {
+          shown = pos + 1;
+          next = i + pos + 1;
+        } else if (isGlued(end)) {
+          // A hard cut would split an escape: cut before it unless it starts the line.
+          size_t cut = end;
+          while (cut > i && isGlued(cut)) --cut;
+          if (cut > i) {
+            shown = cut - i;
+            next = cut;
+          }
+        }
       }
     }
-    if (line.size() - lineStart < width) continue;
-
-    const bool remains = i < text.size();
-    if (remains && candidate != kNone) {
-      std::fill(line.begin() + static_cast<long>(lineStart + candidate), line.end(), ' ');
-      i = resume;
-    } else if (remains && isGlued(i)) {
-      // A hard cut would split an escape: cut before it unless it starts the line.
-      size_t cut = i;
-      while (cut > textStart && isGlued(cut)) --cut;
-      if (cut > textStart) {
-        std::fill(line.begin() + static_cast<long>(lineStart + (cut - textStart)), line.end(), ' ');
-        i = cut;
-      }
+    line.append(text.substr(i, shown));
+    line.append(width - shown, ' ');
+    line.append(tail);
+    if (!remains) {
+      lastLength = width + tail.size();
+      break;
     }
-    if (fieldLength > width && indent + width < blanked.size()) line.append(blanked, indent + width);
-    if (!remains) break;
     line += '\n';
     line += prefix;
-    lineStart = line.size();
-    textStart = i;
-    candidate = kNone;
+    i = next;
   }
-  const size_t lastLength = line.size() - lineStart;
   return std::max(k, std::min(lastLength, fieldLength));
 }
 

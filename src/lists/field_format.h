@@ -51,15 +51,27 @@ size_t FormatLongField(const FieldSpot& spot, uint64_t value, std::string& line)
 // The description as a list line shows it: flags prefix ("/bt "), download
 // counter ("[007] ") and the description, LazySysop or two blanks.
 std::string ComposeDescription(const FileEntry& file, const SectionRecord& section);
+// The same, appended to `text` (no storage of its own).
+void AppendDescription(const FileEntry& file, const SectionRecord& section, std::string& text);
+
+// What a wrapped description takes from the list's first FileLine template:
+// that line with its codes blanked, and the column of its "%w". It is the same
+// for every line of a list, so a list works it out once.
+struct WrapLayout {
+  std::string blanked;  // the first FileLine with every code blanked
+  size_t indent = 0;    // column of the last "%w" of it, 0 when there is none
+};
+
+// The layout of a list whose first FileLine is `firstFileLine` (null when the
+// list has none).
+WrapLayout MakeWrapLayout(const std::string* firstFileLine);
 
 // Writes `text` over as many lines as needed; continuation lines begin with
-// the blanked left part of the first FileLine template (`firstFileLine`, null
-// when the list has none). In an IPF or HTML list the text is escaped first,
-// like every other text of the list, and an escape is never split over two
-// lines.
-size_t WrapDescription(const FieldSpot& spot, std::string_view text,
-                       const std::string* firstFileLine, std::string& line,
-                       ListKind kind = ListKind::kText);
+// the blanked left part of the first FileLine template (`layout`). In an IPF
+// or HTML list the text is escaped first, like every other text of the list,
+// and an escape is never split over two lines.
+size_t WrapDescription(const FieldSpot& spot, std::string_view text, const WrapLayout& layout,
+                       std::string& line, ListKind kind = ListKind::kText);
 
 // Replaces "&" by "&amp." and ":" by "&colon.", the IPF symbols; the text
 // grows as needed.

@@ -36,15 +36,19 @@ void EscapeForList(ListKind kind, std::string& text) {
   if (kind == ListKind::kText) return;
   std::string escaped;
   escaped.reserve(text.size());
+  AppendEscaped(kind, text, escaped);
+  text.swap(escaped);
+}
+
+void AppendEscaped(ListKind kind, std::string_view text, std::string& out) {
   for (const char c : text) {
     const std::string_view escape = EscapeOf(kind, c);
     if (escape.empty()) {
-      escaped += c;
+      out += c;
     } else {
-      escaped += escape;
+      out += escape;
     }
   }
-  text.swap(escaped);
 }
 
 }  // namespace tessaron

@@ -22,6 +22,10 @@ std::string_view EscapeOf(ListKind kind, char c);
 // Replaces every character that has an escape in a list of this kind.
 void EscapeForList(ListKind kind, std::string& text);
 
+// Appends `text` to `out` with every character that has an escape in a list
+// of this kind replaced by it.
+void AppendEscaped(ListKind kind, std::string_view text, std::string& out);
+
 }  // namespace tessaron
 
 #endif  // TESSARON_LISTS_LIST_KIND_H_

@@ -1,7 +1,9 @@
 #include "lists/list_order.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/compare.h"
 
@@ -35,6 +37,110 @@ Comparator ComparatorFor(int sortList) {
     case kSortDownload: return CompareDownloads;
     default: return nullptr;
   }
+}
+
+// The sort works on keys made once per entry rather than on the comparators:
+// the comparators fold every name again on every one of the n log n
+// compares. A key gives exactly the comparator's order: the area as the rank
+// of its name under the shared compare (equal names, equal rank), the date or
+// download count turned so that the larger goes first, and the name's first
+// eight folded bytes; only names whose first eight folded bytes agree are
+// compared whole, with the shared compare.
+struct SortKey {
+  uint64_t areaAndNumber;  // area rank in the high half, the turned number in the low
+  uint64_t namePrefix;
+  FileEntry* file;
+};
+
+// The first eight bytes of `name` folded as the shared compare folds them,
+// as one number whose order is theirs: a shorter name is padded with zero
+// bytes, so a name sorts before every longer name it begins.
+uint64_t FoldedPrefix(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    const unsigned char c = i < name.size() ? FoldCase(static_cast<unsigned char>(name[i])) : 0;
+    key = key << 8 | c;
+  }
+  return key;
+}
+
+// The rank of every area of the entries under CompareArea: the areas sorted
+// by name, equal names sharing a rank. Looked up by address.
+class AreaRanks {
+ public:
+  explicit AreaRanks(const std::vector<FileEntry*>& entries) {
+    std::vector<const AreaEntry*> areas;
+    for (const FileEntry* file : entries) {
+      if (areas.empty() || areas.back() != file->area) areas.push_back(file->area);
+    }
+    std::sort(areas.begin(), areas.end());
+    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+    std::vector<const AreaEntry*> byName = areas;
+    std::sort(byName.begin(), byName.end(), [](const AreaEntry* a, const AreaEntry* b) {
+      return CompareText(NameOf(a), NameOf(b)) < 0;
+    });
+    ranks_.reserve(byName.size());
+    uint32_t rank = 0;
+    for (size_t i = 0; i < byName.size(); ++i) {
+      if (i > 0 && CompareText(NameOf(byName[i - 1]), NameOf(byName[i])) != 0) ++rank;
+      ranks_.push_back({byName[i], rank});
+    }
+    std::sort(ranks_.begin(), ranks_.end(),
+              [](const Ranked& a, const Ranked& b) { return a.area < b.area; });
+  }
+
+  uint32_t Of(const AreaEntry* area) const {
+    const auto found = std::lower_bound(
+        ranks_.begin(), ranks_.end(), area,
+        [](const Ranked& ranked, const AreaEntry* wanted) { return ranked.area < wanted; });
+    return found->rank;
+  }
+
+ private:
+  struct Ranked {
+    const AreaEntry* area;
+    uint32_t rank;
+  };
+  static std::string_view NameOf(const AreaEntry* area) {
+    return area ? std::string_view(area->record.name) : std::string_view();
+  }
+  std::vector<Ranked> ranks_;
+};
+
+// Sorts the entries by the order `sortList` names, stably.
+void SortByKeys(int sortList, std::vector<FileEntry*>& entries) {
+  const bool byArea = sortList == kSortArea || sortList == kSortAreaFileName ||
+                      sortList == kSortAreaFileDate;
+  const bool byDate = sortList == kSortFileDate || sortList == kSortAreaFileDate;
+  const bool byDownloads = sortList == kSortDownload;
+  const bool byName = sortList != kSortArea;
+  std::vector<SortKey> keys;
+  keys.reserve(entries.size());
+  if (byArea) {
+    const AreaRanks ranks(entries);
+    const AreaEntry* lastArea = nullptr;
+    uint64_t lastRank = 0;
+    for (FileEntry* file : entries) {
+      if (keys.empty() || file->area != lastArea) {
+        lastArea = file->area;
+        lastRank = ranks.Of(file->area);
+      }
+      keys.push_back({lastRank << 32, 0, file});
+    }
+  } else {
+    for (FileEntry* file : entries) keys.push_back({0, 0, file});
+  }
+  for (SortKey& key : keys) {
+    if (byDate) key.areaAndNumber |= 0xFFFFu - key.file->writeDate;
+    if (byDownloads) key.areaAndNumber |= 0xFFFFu - key.file->downloadCount;
+    if (byName) key.namePrefix = FoldedPrefix(key.file->name);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [byName](const SortKey& a, const SortKey& b) {
+    if (a.areaAndNumber != b.areaAndNumber) return a.areaAndNumber < b.areaAndNumber;
+    if (a.namePrefix != b.namePrefix) return a.namePrefix < b.namePrefix;
+    return byName && CompareText(a.file->name, b.file->name) < 0;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) entries[i] = keys[i].file;
 }
 
 }  // namespace
@@ -91,10 +197,7 @@ size_t OrderList(const SectionRecord& section, ListTable& list, size_t n) {
   // A stable sort: files that the order does not tell apart (the files of one
   // area under AREA) keep the filter's order, which is the catalog's order, so
   // that repeated runs write the same list.
-  if (const Comparator compare = ComparatorFor(section.SortList)) {
-    std::stable_sort(list.entries.begin(), list.entries.end(),
-              [compare](const FileEntry* a, const FileEntry* b) { return compare(*a, *b) < 0; });
-  }
+  if (ComparatorFor(section.SortList) != nullptr) SortByKeys(section.SortList, list.entries);
   if (section.SortList == kSortDupeFileName) n = KeepDuplicateNames(list, n);
   // A negative MaxFiles is treated like 0, no limit: cutting to a negative
   // count has no meaning, and dropping every file would hide a typing slip.

@@ -39,7 +39,9 @@ size_t KeepDuplicateNames(ListTable& list, size_t n);
 
 // Orders the first n entries by the section's SortList (any unknown value
 // keeps the filter's order), reduces a DUPEFILENAME list to the duplicates
-// and cuts the list to MaxFiles. Returns the new count; the table is cut to it.
+// and cuts the list to MaxFiles. Returns the new count; the table is cut to
+// it. The order is exactly the comparators' above, got through sort keys made
+// once per entry rather than through the comparators themselves.
 size_t OrderList(const SectionRecord& section, ListTable& list, size_t n);
 
 }  // namespace tessaron

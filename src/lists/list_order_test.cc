@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/packed_date.h"
@@ -143,6 +144,54 @@ TEST(ListOrder, MaxFilesCutsAfterOrdering) {
   }
   dupes.File(one, "single.zip");
   EXPECT_EQ(Ordered(dupes, kSortDupeFileName, 3).size(), 3u);
+}
+
+// The sort works on keys made once per entry; it must give exactly the order
+// of the comparators, which use the shared compare: bytes from 128 up
+// unfolded, the underscore before the letters, names equal but for case
+// keeping the filter's order, a name before the longer names it begins, and
+// names that agree in their first eight bytes.
+TEST(ListOrder, KeysOrderExactlyLikeTheComparators) {
+  Board board;
+  AreaEntry* areas[] = {board.Area("UTILS"), board.Area("utils"), board.Area("Games"),
+                        board.Area("\xe4rger"), board.Area("_misc"), board.Area("UTIL"),
+                        board.Area("")};
+  const std::string names[] = {
+      "README.TXT", "readme.txt", "ReadMe.Txt", "README",      "READ",        "readme.txt1",
+      "abcdefgh",   "ABCDEFGH",   "abcdefghi",  "abcdefgH.ZIP", "abcdefgg.zip", "abcdefg",
+      "\xe4pfel.zip", "\xc4PFEL.ZIP", "zebra.zip", "\x80.zip", "_under.zip", "[bracket].zip",
+      "Z.ZIP",      "z.zip",      "",           std::string("nul\0a", 5), std::string("nul", 3),
+      "\xff",       "~tilde",     "`tick",
+  };
+  size_t i = 0;
+  for (const std::string& name : names) {
+    const PackedDate date = MakePackedDate(static_cast<unsigned>(1 + i % 3), 1, 2000);
+    board.File(areas[i % std::size(areas)], name, i % 5 == 0 ? 0 : date,
+               static_cast<uint16_t>(i % 4 == 0 ? 65535 : i % 2));
+    ++i;
+  }
+  board.File(nullptr, "orphan.zip");
+  const struct {
+    int sortList;
+    int (*compare)(const FileEntry&, const FileEntry&);
+  } orders[] = {{kSortArea, CompareArea},
+                {kSortFileName, CompareFileName},
+                {kSortFileDate, CompareFileDate},
+                {kSortAreaFileName, CompareAreaFileName},
+                {kSortAreaFileDate, CompareAreaFileDate},
+                {kSortDownload, CompareDownloads}};
+  for (const auto& order : orders) {
+    ListTable expected = board.All();
+    std::stable_sort(expected.entries.begin(), expected.entries.end(),
+                     [&order](const FileEntry* a, const FileEntry* b) {
+                       return order.compare(*a, *b) < 0;
+                     });
+    SectionRecord section;
+    section.SortList = static_cast<int16_t>(order.sortList);
+    ListTable list = board.All();
+    OrderList(section, list, list.entries.size());
+    EXPECT_EQ(list.entries, expected.entries) << "SortList " << order.sortList;
+  }
 }
 
 }  // namespace

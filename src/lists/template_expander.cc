@@ -1,6 +1,7 @@
 #include "lists/template_expander.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <vector>
 
@@ -46,13 +47,13 @@ std::tm FileTime(PackedDate date, PackedTime time) {
   return when;
 }
 
-// Formats a file's date and time words straight from their fields when the
-// pattern holds only conversions that need no calendar arithmetic (%d %m %y
-// %Y %H %M %S %%) and the fields are a real date and time: the same text as
-// strftime gives in the C locale, without normalising through timegm. False
-// otherwise, and the caller takes the general way.
-bool FormatPackedQuickly(std::string_view pattern, PackedDate date, PackedTime time,
-                         std::string* text) {
+// Appends a file's date and time words formatted straight from their fields
+// when the pattern holds only conversions that need no calendar arithmetic
+// (%d %m %y %Y %H %M %S %%) and the fields are a real date and time: the same
+// text as strftime gives in the C locale, without normalising through timegm.
+// False otherwise, with `text` untouched, and the caller takes the general way.
+bool AppendPackedQuickly(std::string_view pattern, PackedDate date, PackedTime time,
+                         std::string& text) {
   static constexpr unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const unsigned day = DayOf(date), month = MonthOf(date), year = YearOf(date);
   const unsigned seconds = SecondsOf(time), minutes = MinutesOf(time), hours = HoursOf(time);
@@ -61,18 +62,22 @@ bool FormatPackedQuickly(std::string_view pattern, PackedDate date, PackedTime t
       (month == 2 && day == 29 && !leap) || hours > 23 || minutes > 59 || seconds > 59) {
     return false;
   }
-  const auto two = [text](unsigned value) {
-    *text += static_cast<char>('0' + value / 10 % 10);
-    *text += static_cast<char>('0' + value % 10);
+  // Each conversion of two pattern characters makes at most four; a longer
+  // pattern than the room allows takes the general way.
+  char out[128];
+  if (pattern.size() > sizeof out / 2) return false;
+  char* end = out;
+  const auto two = [&end](unsigned value) {
+    *end++ = static_cast<char>('0' + value / 10 % 10);
+    *end++ = static_cast<char>('0' + value % 10);
   };
-  text->clear();
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != '%') {
-      *text += pattern[i];
+      *end++ = pattern[i];
       continue;
     }
-    if (++i == pattern.size()) return false;
-    switch (pattern[i]) {
+    const char conversion = ++i < pattern.size() ? pattern[i] : '\0';
+    switch (conversion) {
       case 'd': two(day); break;
       case 'm': two(month); break;
       case 'y': two(year % 100); break;
@@ -80,18 +85,12 @@ bool FormatPackedQuickly(std::string_view pattern, PackedDate date, PackedTime t
       case 'H': two(hours); break;
       case 'M': two(minutes); break;
       case 'S': two(seconds); break;
-      case '%': *text += '%'; break;
-      default: return false;
+      case '%': *end++ = '%'; break;
+      default: return false;  // a conversion that needs the calendar, or a "%" at the end
     }
   }
+  text.append(out, static_cast<size_t>(end - out));
   return true;
-}
-
-// A file's date and time through the pattern, quickly where it can be.
-std::string FormatFileTime(std::string_view pattern, PackedDate date, PackedTime time) {
-  std::string text;
-  if (FormatPackedQuickly(pattern, date, time, &text)) return text;
-  return FormatWithPattern(pattern, FileTime(date, time));
 }
 
 // Kilobytes rounded to the nearest, but 1 for any size under 512 bytes but 0.
@@ -119,6 +118,10 @@ enum class CodeKind { kNumber, kLong, kText, kWrap };
 // not be; the wrapped description escapes while it wraps).
 enum class Escaping { kNone, kEscaped };
 
+// A text value: a view of a text that outlives the expansion, or of
+// `scratch`, where a value that has to be made is made (emptied first).
+using TextValue = std::string_view (*)(const CodeSource&, std::string& scratch);
+
 // One template code: its letter, kind, escaping and the value it shows.
 // `number` serves kNumber and kLong, `text` serves kText and kWrap.
 struct TemplateCode {
@@ -126,7 +129,7 @@ struct TemplateCode {
   CodeKind kind;
   Escaping escaping;
   uint64_t (*number)(const CodeSource&);
-  std::string (*text)(const CodeSource&);
+  TextValue text;
 };
 
 constexpr TemplateCode Number(char letter, uint64_t (*value)(const CodeSource&)) {
@@ -135,26 +138,50 @@ constexpr TemplateCode Number(char letter, uint64_t (*value)(const CodeSource&))
 constexpr TemplateCode Long(char letter, uint64_t (*value)(const CodeSource&)) {
   return {letter, CodeKind::kLong, Escaping::kNone, value, nullptr};
 }
-constexpr TemplateCode Text(char letter, std::string (*value)(const CodeSource&)) {
+constexpr TemplateCode Text(char letter, TextValue value) {
   return {letter, CodeKind::kText, Escaping::kEscaped, nullptr, value};
 }
 
-std::string LocalDate(const CodeSource& s) {
-  return FormatWithPattern(PatternOr(s.section().FormatDate, kDefaultDate),
-                           LocalTime(s.context.clock.Now()));
+std::string_view LocalDate(const CodeSource& s, std::string& scratch) {
+  scratch = FormatWithPattern(PatternOr(s.section().FormatDate, kDefaultDate),
+                              LocalTime(s.context.clock.Now()));
+  return scratch;
 }
-std::string LocalClock(const CodeSource& s) {
-  return FormatWithPattern(PatternOr(s.section().FormatTime, kDefaultTime),
-                           LocalTime(s.context.clock.Now()));
+std::string_view LocalClock(const CodeSource& s, std::string& scratch) {
+  scratch = FormatWithPattern(PatternOr(s.section().FormatTime, kDefaultTime),
+                              LocalTime(s.context.clock.Now()));
+  return scratch;
 }
-std::string FileDate(PackedDate date, PackedTime time, const CodeSource& s) {
-  return FormatFileTime(PatternOr(s.section().FormatDate, kDefaultDate), date, time);
+// A file's date and time through the pattern, quickly where it can be.
+std::string_view FileTimeText(std::string_view pattern, PackedDate date, PackedTime time,
+                              std::string& scratch) {
+  scratch.clear();
+  if (!AppendPackedQuickly(pattern, date, time, scratch)) {
+    scratch = FormatWithPattern(pattern, FileTime(date, time));
+  }
+  return scratch;
 }
-std::string FileClock(PackedDate date, PackedTime time, const CodeSource& s) {
-  return FormatFileTime(PatternOr(s.section().FormatTime, kDefaultTime), date, time);
+std::string_view FileDate(PackedDate date, PackedTime time, const CodeSource& s,
+                          std::string& scratch) {
+  return FileTimeText(PatternOr(s.section().FormatDate, kDefaultDate), date, time, scratch);
+}
+std::string_view FileClock(PackedDate date, PackedTime time, const CodeSource& s,
+                           std::string& scratch) {
+  return FileTimeText(PatternOr(s.section().FormatTime, kDefaultTime), date, time, scratch);
+}
+std::string_view Description(const CodeSource& s, std::string& scratch) {
+  scratch.clear();
+  AppendDescription(s.file, s.section(), scratch);
+  return scratch;
+}
+std::string_view Joined(std::string_view left, std::string_view right, std::string& scratch) {
+  scratch.assign(left);
+  scratch.append(right);
+  return scratch;
 }
 
 using Source = const CodeSource&;
+using Scratch = std::string&;
 
 // Every code of the templates; a new code is one row here (and its line in
 // doc/configuration.md).
@@ -167,37 +194,51 @@ constexpr TemplateCode kTemplateCodes[] = {
     Number('U', [](Source s) -> uint64_t { return s.areaEntry().fileCount; }),
     Number('l', [](Source s) -> uint64_t { return static_cast<uint16_t>(s.area().privilege); }),
     // The area's texts.
-    Text('B', [](Source s) { return s.area().auxText2; }),
-    Text('V', [](Source s) { return s.area().auxText1; }),
-    Text('I', [](Source s) { return s.area().info; }),
-    Text('L', [](Source s) { return std::string(PrivilegeName(s.area().privilege, "Unknown")); }),
-    Text('N', [](Source s) { return s.area().name; }),
-    Text('P', [](Source s) { return s.area().downloadPath; }),
-    Text('Q', [](Source s) { return std::string(DirectoryPart(s.area().catalogPath)); }),
+    Text('B', [](Source s, Scratch) -> std::string_view { return s.area().auxText2; }),
+    Text('V', [](Source s, Scratch) -> std::string_view { return s.area().auxText1; }),
+    Text('I', [](Source s, Scratch) -> std::string_view { return s.area().info; }),
+    Text('L', [](Source s, Scratch) { return PrivilegeName(s.area().privilege, "Unknown"); }),
+    Text('N', [](Source s, Scratch) -> std::string_view { return s.area().name; }),
+    Text('P', [](Source s, Scratch) -> std::string_view { return s.area().downloadPath; }),
+    Text('Q', [](Source s, Scratch) { return DirectoryPart(s.area().catalogPath); }),
     // The subject file.
     Long('s', [](Source s) { return Kilobytes(s.file.size); }),
-    Text('n', [](Source s) { return s.file.name; }),
-    Text('p', [](Source s) { return s.area().downloadPath + s.file.name; }),
-    Text(
-        'q',
-        [](Source s) { return std::string(DirectoryPart(s.area().catalogPath)) + s.file.name; }),
-    Text('i', [](Source s) { return ComposeDescription(s.file, s.section()); }),
-    {'w', CodeKind::kWrap, Escaping::kEscaped, nullptr,
-     [](Source s) { return ComposeDescription(s.file, s.section()); }},
+    Text('n', [](Source s, Scratch) -> std::string_view { return s.file.name; }),
+    Text('p', [](Source s, Scratch t) { return Joined(s.area().downloadPath, s.file.name, t); }),
+    Text('q',
+         [](Source s, Scratch t) {
+           return Joined(DirectoryPart(s.area().catalogPath), s.file.name, t);
+         }),
+    Text('i', Description),
+    {'w', CodeKind::kWrap, Escaping::kEscaped, nullptr, Description},
     // Dates and times: now (D, E), the file's write (d, e) and creation (f, g).
     Text('D', LocalDate),
     Text('E', LocalClock),
-    Text('d', [](Source s) { return FileDate(s.file.writeDate, s.file.writeTime, s); }),
-    Text('e', [](Source s) { return FileClock(s.file.writeDate, s.file.writeTime, s); }),
-    Text('f', [](Source s) { return FileDate(s.file.creationDate, s.file.creationTime, s); }),
-    Text('g', [](Source s) { return FileClock(s.file.creationDate, s.file.creationTime, s); }),
+    Text('d', [](Source s, Scratch t) { return FileDate(s.file.writeDate, s.file.writeTime, s, t); }),
+    Text('e',
+         [](Source s, Scratch t) { return FileClock(s.file.writeDate, s.file.writeTime, s, t); }),
+    Text('f', [](Source s, Scratch t) {
+      return FileDate(s.file.creationDate, s.file.creationTime, s, t);
+    }),
+    Text('g', [](Source s, Scratch t) {
+      return FileClock(s.file.creationDate, s.file.creationTime, s, t);
+    }),
 };
 
-const TemplateCode* FindCode(char letter) {
-  for (const TemplateCode& code : kTemplateCodes) {
-    if (code.letter == letter) return &code;
+// The code of every letter, found by one look-up: row number plus one, 0 for
+// a letter that is no code.
+constexpr std::array<uint8_t, 256> MakeCodeIndex() {
+  std::array<uint8_t, 256> index{};
+  for (size_t row = 0; row < std::size(kTemplateCodes); ++row) {
+    index[static_cast<unsigned char>(kTemplateCodes[row].letter)] = static_cast<uint8_t>(row + 1);
   }
-  return nullptr;
+  return index;
+}
+constexpr std::array<uint8_t, 256> kCodeIndex = MakeCodeIndex();
+
+const TemplateCode* FindCode(char letter) {
+  const uint8_t row = kCodeIndex[static_cast<unsigned char>(letter)];
+  return row == 0 ? nullptr : &kTemplateCodes[row - 1];
 }
 
 // Writes the field of one code; returns its template length.
@@ -205,48 +246,48 @@ size_t ExpandCode(const TemplateCode& code, const FieldSpot& spot, const CodeSou
                   std::string& line) {
   const ListKind kind =
       code.escaping == Escaping::kEscaped ? source.context.kind : ListKind::kText;
+  ExpansionScratch& scratch = source.context.scratch;
   switch (code.kind) {
     case CodeKind::kNumber:
       return FormatNumberField(spot, code.number(source), line);
     case CodeKind::kLong:
       return FormatLongField(spot, code.number(source), line);
     case CodeKind::kWrap:
-      return WrapDescription(spot, code.text(source), FirstTemplate(source.section()), line, kind);
+      if (!scratch.wrap) scratch.wrap = MakeWrapLayout(FirstTemplate(source.section()));
+      return WrapDescription(spot, code.text(source, scratch.value), *scratch.wrap, line, kind);
     case CodeKind::kText:
       break;
   }
-  std::string text = code.text(source);
+  std::string_view text = code.text(source, scratch.value);
   // The escapes count toward the width; a text without & or : needs none.
   if (kind == ListKind::kIpf &&
       std::any_of(text.begin(), text.end(), [](char c) { return c == '&' || c == ':'; })) {
-    EscapeIpf(text);
+    scratch.field.clear();
+    AppendEscaped(kind, text, scratch.field);
+    text = scratch.field;
   }
   if (kind != ListKind::kHtml) return FormatTextField(spot, text, line);
   // An HTML list pads or cuts the field first and escapes it then: the
   // columns line up as the browser shows them, and no cut splits an escape.
-  std::string field;
-  const size_t length = FormatTextField(spot, text, field);
-  EscapeForList(ListKind::kHtml, field);
-  line += field;
+  scratch.field.clear();
+  const size_t length = FormatTextField(spot, text, scratch.field);
+  AppendEscaped(kind, scratch.field, line);
   return length;
 }
 
 bool IsDigitOrPeriod(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-}  // namespace
-
-std::string ExpandTemplateLine(const FileEntry& file, std::string_view tmpl,
-                               const ListContext& context) {
-  std::string line;
-  line.reserve(tmpl.size() + 64);
+// Appends the expansion of `tmpl` for `file` to `line`.
+void AppendTemplateLine(const FileEntry& file, std::string_view tmpl, const ListContext& context,
+                        std::string& line) {
   size_t pos = 0;
   while (pos < tmpl.size()) {
-    const char lead = tmpl[pos];
-    if (lead != '%' && lead != '^') {
-      line += lead;
-      ++pos;
-      continue;
-    }
+    // The text up to the next lead character is copied as it is.
+    size_t lead = pos;
+    while (lead < tmpl.size() && tmpl[lead] != '%' && tmpl[lead] != '^') ++lead;
+    line.append(tmpl.substr(pos, lead - pos));
+    pos = lead;
+    if (pos == tmpl.size()) break;
     size_t letter = pos + 1;
     while (letter < tmpl.size() && IsDigitOrPeriod(tmpl[letter])) ++letter;
     const TemplateCode* code = letter < tmpl.size() ? FindCode(tmpl[letter]) : nullptr;
@@ -257,18 +298,32 @@ std::string ExpandTemplateLine(const FileEntry& file, std::string_view tmpl,
       continue;
     }
     const FieldSpot spot{tmpl, pos, letter - pos + 1,
-                         lead == '%' ? FieldMode::kFixed : FieldMode::kNatural};
+                         tmpl[pos] == '%' ? FieldMode::kFixed : FieldMode::kNatural};
     pos += ExpandCode(*code, spot, CodeSource{file, context}, line);
   }
+}
+
+}  // namespace
+
+std::string ExpandTemplateLine(const FileEntry& file, std::string_view tmpl,
+                               const ListContext& context) {
+  std::string line;
+  line.reserve(tmpl.size() + 64);
+  AppendTemplateLine(file, tmpl, context, line);
   return line;
 }
 
 void ExpandTemplate(TextWriter& listFile, const FileEntry& file, std::string_view tmpl,
                     const ListContext& context) {
-  std::string line = ExpandTemplateLine(file, tmpl, context);
+  std::string& line = context.scratch.line;
+  line.clear();
+  AppendTemplateLine(file, tmpl, context, line);
   line += '\n';
-  if (context.converter) line = context.converter->ToUtf8(line);
-  listFile.Write(line);
+  if (context.converter) {
+    listFile.Write(context.converter->ToUtf8(line));
+  } else {
+    listFile.Write(line);
+  }
 }
 
 }  // namespace tessaron

@@ -8,11 +8,13 @@
 #define TESSARON_LISTS_TEMPLATE_EXPANDER_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "config/section_record.h"
 #include "files/file_entry.h"
+#include "lists/field_format.h"
 #include "lists/list_kind.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
@@ -31,6 +33,17 @@ struct ListTotals {
 
 // Deviation: the list's kind (IPF mode among them) travels in this context
 // instead of a process-wide flag (same output, no state left between lists).
+// Storage that the expansions of one list reuse, so that a line costs no
+// allocation once the list is under way. It carries nothing from one
+// expansion to the next but the wrap layout, which is the same for the whole
+// list.
+struct ExpansionScratch {
+  std::string line;   // the line being expanded
+  std::string value;  // the value of one code
+  std::string field;  // a padded field before it is escaped (HTML lists)
+  std::optional<WrapLayout> wrap;  // made on the first wrapped description
+};
+
 // What every expansion of one list shares. `kind` is decided by the list
 // writer once per list. `converter`, when set, turns every expanded line from
 // the board's code page into UTF-8 as it is written (HTML lists).
@@ -40,6 +53,9 @@ struct ListContext {
   Clock& clock;  // current date and time (codes D and E)
   ListKind kind = ListKind::kText;
   CodePageConverter* converter = nullptr;
+  // Working storage, not part of what the list is: expanding changes it
+  // through a context that is otherwise read only.
+  mutable ExpansionScratch scratch{};
 };
 
 // The expansion of `tmpl` for `file`, without a line end. A wrapped

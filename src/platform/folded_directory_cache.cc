@@ -16,16 +16,6 @@ namespace {
 // keeps an unusual board from growing the cache without end.
 constexpr size_t kMostDirectories = 256;
 
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-  return folded;
-}
-
-const char* NativeDirectory(const std::string& directory) {
-  return directory.empty() ? "." : directory.c_str();
-}
-
 std::chrono::nanoseconds Nanoseconds(const struct timespec& time) {
   return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
@@ -49,7 +39,19 @@ std::chrono::nanoseconds CoarseTick() {
   return Nanoseconds(resolution);
 }
 
+// The name with A to Z folded, made in one go without a copy first.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name.size(), '\0');
+  std::transform(name.begin(), name.end(), folded.begin(),
+                 [](char c) { return static_cast<char>(FoldCase(static_cast<unsigned char>(c))); });
+  return folded;
+}
+
 }  // namespace
+
+const char* FoldedDirectoryCache::NativeDirectory(const std::string& directory) {
+  return directory.empty() ? "." : directory.c_str();
+}
 
 bool ReadDirectoryNames(const char* directory, std::vector<std::string>* names) {
   DIR* dir = opendir(directory);
@@ -59,8 +61,9 @@ bool ReadDirectoryNames(const char* directory, std::vector<std::string>* names) 
   return true;
 }
 
-FoldedDirectoryCache::FoldedDirectoryCache(DirectoryReader readNames)
-    : readNames_(std::move(readNames)), granularity_(CoarseTick()) {}
+FoldedDirectoryCache::FoldedDirectoryCache(DirectoryReader readNames,
+                                           std::unique_ptr<DirectoryWatcher> watcher)
+    : readNames_(std::move(readNames)), watcher_(std::move(watcher)), granularity_(CoarseTick()) {}
 
 std::pair<std::string, std::string_view> SplitNativePath(std::string_view native) {
   const size_t cut = native.rfind('/');
@@ -107,9 +110,20 @@ bool FoldedDirectoryCache::SameStamp(const Stamp& a, const Stamp& b) {
 FoldedDirectoryCache::Listing* FoldedDirectoryCache::Current(const std::string& directory) {
   const auto kept = listings_.find(directory);
   if (kept == listings_.end()) return nullptr;
+  Listing& listing = kept->second;
   Stamp now;
-  if (kept->second.verified && StampOf(directory, &now) && SameStamp(now, kept->second.stamp)) {
-    return &kept->second;
+  const bool known = StampOf(directory, &now);
+  if (listing.watch >= 0) {
+    // The events keep it current as long as the path names the same folder.
+    if (known && now.device == listing.stamp.device && now.inode == listing.stamp.inode) {
+      return &listing;
+    }
+    listings_.erase(kept);
+    DropWatch(directory);
+    return nullptr;
+  }
+  if (listing.verified && known && SameStamp(now, listing.stamp)) {
+    return &listing;
   }
   listings_.erase(kept);
   return nullptr;
@@ -117,13 +131,20 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Current(const std::string& 
 
 // Reads `directory` anew. The stamp is taken before the reading: a change
 // made while the folder is read then shows as a different stamp next time.
+// A folder changed within the clock tick is watched first where it can be,
+// so that every change after the reading arrives as an event.
 FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& directory) {
   Listing listing;
   if (!StampOf(directory, &listing.stamp)) return nullptr;
+  listing.watch = WatchFor(directory, listing.stamp);
   std::vector<std::string> names;
   if (!readNames_(NativeDirectory(directory), &names)) return nullptr;
-  for (std::string& name : names) listing.names.emplace(Folded(name), std::move(name));
-  listing.verified = !Racy(listing.stamp);
+  listing.names.reserve(names.size());
+  for (std::string& name : names) {
+    std::string folded = FoldedName(name);
+    listing.names.emplace(std::move(folded), std::move(name));
+  }
+  listing.verified = listing.watch >= 0 || !Racy(listing.stamp);
   if (listings_.size() >= kMostDirectories) listings_.clear();
   Listing& kept = listings_[directory];
   kept = std::move(listing);
@@ -132,17 +153,40 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& dir
 
 std::string FoldedDirectoryCache::FindFolded(const std::string& directory,
                                              std::string_view name) {
+  ApplyEvents();
   Listing* listing = Current(directory);
   if (!listing) listing = Read(directory);
   if (!listing) return {};
-  std::string folded = Folded(name);
-  const auto first = listing->names.lower_bound({folded, std::string()});
-  if (first == listing->names.end() || first->first != folded) return {};
-  return first->second;
+  const auto [begin, end] = listing->names.equal_range(FoldedName(name));
+  const std::string* first = nullptr;
+  for (auto match = begin; match != end; ++match) {
+    if (!first || match->second < *first) first = &match->second;
+  }
+  return first ? *first : std::string();
 }
 
 bool FoldedDirectoryCache::BeforeChange(const std::string& directory) {
+  ApplyEvents();
   return Current(directory) != nullptr;
+}
+
+void FoldedDirectoryCache::AddName(Listing& listing, std::string_view name) {
+  std::string folded = FoldedName(name);
+  const auto [begin, end] = listing.names.equal_range(folded);
+  for (auto match = begin; match != end; ++match) {
+    if (match->second == name) return;
+  }
+  listing.names.emplace(std::move(folded), std::string(name));
+}
+
+void FoldedDirectoryCache::RemoveName(Listing& listing, std::string_view name) {
+  const auto [begin, end] = listing.names.equal_range(FoldedName(name));
+  for (auto match = begin; match != end; ++match) {
+    if (match->second == name) {
+      listing.names.erase(match);
+      return;
+    }
+  }
 }
 
 void FoldedDirectoryCache::AfterChange(const std::string& directory, bool wasCurrent,
@@ -150,20 +194,27 @@ void FoldedDirectoryCache::AfterChange(const std::string& directory, bool wasCur
   const auto kept = listings_.find(directory);
   if (kept == listings_.end()) return;
   Listing& listing = kept->second;
-  if (!wasCurrent || !StampOf(directory, &listing.stamp)) {
+  if (!wasCurrent) {
     listings_.erase(kept);
     return;
   }
+  // A watched listing gets the change as an event, queued before the call
+  // that made it returned, so the next lookup applies it.
+  if (listing.watch >= 0) return;
   // Our change stamped the directory just now: a change by another process in
   // the same tick would leave that stamp as it is.
+  if (!StampOf(directory, &listing.stamp)) {
+    listings_.erase(kept);
+    return;
+  }
   listing.verified = !Racy(listing.stamp);
   // A rename between two links of one file changes nothing: the name is only
   // dropped once it is really gone.
   struct stat st;
   if (!removed.empty() && lstat((directory + std::string(removed)).c_str(), &st) != 0) {
-    listing.names.erase({Folded(removed), std::string(removed)});
+    RemoveName(listing, removed);
   }
-  if (!added.empty()) listing.names.emplace(Folded(added), std::string(added));
+  if (!added.empty()) AddName(listing, added);
 }
 
 }  // namespace tessaron

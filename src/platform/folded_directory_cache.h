@@ -18,12 +18,32 @@
 // as it was. So a listing whose directory changed within the clock's
 // granularity of the moment the listing was taken is unverified (the rule git
 // uses for racily clean index entries): the next lookup reads the folder anew,
-// and a listing read once that tick has passed is trusted. Our own changes
-// therefore make the next lookup in that folder read it again.
-// (A change by another process in the few microseconds between our status
-// query before our own change and that change stays unnoticed until the
-// directory changes again.) ForgetAll drops every listing: the run calls it
-// after every command it starts.
+// and a listing read once that tick has passed is trusted.
+//
+// Under that rule alone our own changes would make every next lookup in the
+// folder read it again: writing 1,000 lists into one folder would read it
+// 1,000 times (quadratic in the files created). So a folder that is found
+// changed within the tick is watched instead (a DirectoryWatcher, inotify on
+// Linux, only on file systems known local) and read once after the watch
+// exists; from then on the events of the watch keep its listing current:
+// every lookup and BeforeChange first applies the events waiting (a name
+// added that is there already, or removed that is gone, changes nothing), and
+// after that the listing equals the folder whatever the stamps say (events
+// older than the reading may still be applied to it: the last event of a
+// name tells its present state, so that is harmless). Our own changes arrive
+// as events too, queued before the call that made them returns. While any
+// folder is watched, a lookup costs one non-blocking read of the queue. A lost event (the queue overflowed or could
+// not be read) or a folder removed or moved away forgets the listings
+// concerned, and the status check still catches a path that now names
+// another directory (other device or inode). Where no watch can be had (not
+// Linux, a network or user-space file system, the system's watch limit, more
+// than kMostWatches folders) the clock rule above applies unchanged.
+//
+// (For a folder that is not watched, a change by another process in the few
+// microseconds between our status query before our own change and that change
+// stays unnoticed until the directory changes again.) ForgetAll drops every
+// listing, so each folder is read anew: the run calls it after every command
+// it starts. The watches stay, so that one reading then suffices.
 #ifndef TESSARON_PLATFORM_FOLDED_DIRECTORY_CACHE_H_
 #define TESSARON_PLATFORM_FOLDED_DIRECTORY_CACHE_H_
 
@@ -32,12 +52,14 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <set>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/directory_watcher.h"
 
 namespace tessaron {
 
@@ -50,7 +72,11 @@ bool ReadDirectoryNames(const char* directory, std::vector<std::string>* names);
 class FoldedDirectoryCache {
  public:
   FoldedDirectoryCache() : FoldedDirectoryCache(ReadDirectoryNames) {}
-  explicit FoldedDirectoryCache(DirectoryReader readNames);
+  explicit FoldedDirectoryCache(DirectoryReader readNames)
+      : FoldedDirectoryCache(std::move(readNames), MakeDirectoryWatcher()) {}
+  // Watches folders through `watcher`; none (null) leaves every listing to
+  // the clock rule.
+  FoldedDirectoryCache(DirectoryReader readNames, std::unique_ptr<DirectoryWatcher> watcher);
 
   // The entry of `directory` (a native path ending in "/", or "" for the
   // current directory) whose name equals `name` under the shared compare; the
@@ -60,13 +86,18 @@ class FoldedDirectoryCache {
   // Around a change to the entries of a directory made by the owner itself:
   // BeforeChange tells whether the kept listing is still current; AfterChange
   // then records the added or removed name and the new stamp, or forgets the
-  // listing when it was not current (or nothing is known of the change).
+  // listing when it was not current (or nothing is known of the change). A
+  // watched listing learns of the change from its event instead.
   bool BeforeChange(const std::string& directory);
   void AfterChange(const std::string& directory, bool wasCurrent, std::string_view added,
                    std::string_view removed);
 
   // Drops every kept listing, so each folder is read anew when next needed.
+  // The watches stay: a watched folder is then read once and trusted.
   void ForgetAll() { listings_.clear(); }
+
+  // At most this many folders are watched at once; more fall to the clock rule.
+  static constexpr size_t kMostWatches = 64;
 
   // A fake clock granularity for tests: directory stamps are cut to whole
   // ticks of `stampTick` (as a kernel stamping per tick of that length would
@@ -87,22 +118,48 @@ class FoldedDirectoryCache {
   };
   struct Listing {
     Stamp stamp;
-    // (folded name, name as on disk): the folded matches of a name are
-    // neighbours, in byte order.
-    std::set<std::pair<std::string, std::string>> names;
+    // Folded name -> name as on disk; a name has few folded matches, so the
+    // first in byte order is found among its equal keys.
+    std::unordered_multimap<std::string, std::string> names;
     // False while another change in the stamp's clock tick could be missing.
     bool verified = false;
+    // The watch keeping the listing current, or -1 (then the stamp must).
+    int watch = -1;
+  };
+  struct WatchedFolder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::vector<std::string> directories;  // the paths it was watched under
   };
 
+  // The path to hand the system ("." for the current directory).
+  static const char* NativeDirectory(const std::string& directory);
   bool StampOf(const std::string& directory, Stamp* stamp) const;
   static bool SameStamp(const Stamp& a, const Stamp& b);
   // True when the directory changed within the clock's granularity of now.
   bool Racy(const Stamp& stamp) const;
   Listing* Current(const std::string& directory);
   Listing* Read(const std::string& directory);
+  static void AddName(Listing& listing, std::string_view name);
+  static void RemoveName(Listing& listing, std::string_view name);
+
+  // folded_directory_watch.cc: the watches and their events.
+  // The watch of the folder `stamp` describes (an existing one, or a new one
+  // when the folder changed within the clock tick), or -1.
+  int WatchFor(const std::string& directory, const Stamp& stamp);
+  // Stops watching the folder under `directory`.
+  void DropWatch(const std::string& directory);
+  // Forgets the listings kept current by `watch`; `end` also ends the watch.
+  void ForgetWatched(int watch, bool end);
+  // Applies the events waiting to the watched listings.
+  void ApplyEvents();
 
   DirectoryReader readNames_;
   std::unordered_map<std::string, Listing> listings_;
+  std::unique_ptr<DirectoryWatcher> watcher_;
+  std::unordered_map<int, WatchedFolder> watches_;
+  std::unordered_map<std::string, int> watchOf_;  // directory -> watch
+  std::vector<DirectoryEvent> events_;            // reused by ApplyEvents
   std::chrono::nanoseconds granularity_;
   std::chrono::nanoseconds stampTick_{0};
 };

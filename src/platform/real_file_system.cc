@@ -102,7 +102,8 @@ FileResult Call(int result) { return result == 0 ? FileResult::Ok() : FileResult
 }  // namespace
 
 std::string MapPath(std::string_view text) {
-  FoldedDirectoryCache once;
+  // Read once and dropped: nothing to watch.
+  FoldedDirectoryCache once(ReadDirectoryNames, nullptr);
   return MapPath(text, once);
 }
 
