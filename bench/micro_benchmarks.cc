@@ -91,7 +91,7 @@ void BM_ParseDescription(benchmark::State& state) {
       "OS/2 sysop";
   for (auto _ : state) {
     uint16_t flags = 0;
-    uint16_t counter = 0;
+    uint64_t counter = 0;
     auto text = tessaron::ParseDescription(section, raw, &flags, &counter);
     benchmark::DoNotOptimize(text);
   }
@@ -104,7 +104,7 @@ void BM_ParseDescription_Plain(benchmark::State& state) {
   const std::string raw = " Archiver for the sysop";
   for (auto _ : state) {
     uint16_t flags = 0;
-    uint16_t counter = 0;
+    uint64_t counter = 0;
     auto text = tessaron::ParseDescription(section, raw, &flags, &counter);
     benchmark::DoNotOptimize(text);
   }

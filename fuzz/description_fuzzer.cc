@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!line.empty() && line[0] == 'S') section.SkipDesc.emplace_back(line.substr(1));
     lists.remove_prefix(nl == std::string_view::npos ? lists.size() : nl + 1);
   }
-  uint16_t flags = 0, counter = 0;
+  uint16_t flags = 0;
+  uint64_t counter = 0;
   tessaron::ParseDescription(section, input, &flags, &counter);
   return 0;
 }

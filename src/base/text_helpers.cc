@@ -28,6 +28,19 @@ int ReadNumber(std::string_view text) {
   return static_cast<int>(value);
 }
 
+uint64_t ReadCount(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsWhiteSpace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const unsigned digit = static_cast<unsigned>(text[i] - '0');
+    value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
+  }
+  return negative ? 0 : value;
+}
+
 std::string_view NumberBefore(std::string_view text, char separator, int* number) {
   const size_t at = text.find(separator);
   if (at == std::string_view::npos) return text;

@@ -3,6 +3,7 @@
 #ifndef TESSARON_BASE_TEXT_HELPERS_H_
 #define TESSARON_BASE_TEXT_HELPERS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ size_t SkipToBlank(std::string_view text, size_t from = 0);
 // Reads a decimal number the C way (leading white space, optional sign, digits;
 // 0 without digits), held at the ends of the int range instead of overflowing.
 int ReadNumber(std::string_view text);
+
+// Reads a count the same way, as a 64-bit unsigned number: held at the largest
+// value instead of overflowing, and 0 for a negative number (a count below
+// zero means nothing; read into an unsigned it would show as a huge count).
+uint64_t ReadCount(std::string_view text);
 
 }  // namespace tessaron
 

@@ -27,7 +27,7 @@ struct Collected {
   std::string name;
   uint64_t size;
   uint16_t flags;
-  uint16_t downloadCount;
+  uint64_t downloadCount;
   std::optional<std::string> description;
   bool operator==(const Collected&) const = default;
 };

@@ -25,7 +25,7 @@ std::string Head(std::string_view text) { return std::string(text.substr(0, 30))
 }  // namespace
 
 std::optional<std::string> ParseDescription(const SectionRecord& section, std::string_view raw,
-                                            uint16_t* flags, uint16_t* downloadCount) {
+                                            uint16_t* flags, uint64_t* downloadCount) {
   const std::optional<std::string_view> text =
       ParseDescriptionView(section, raw, flags, downloadCount);
   if (!text) return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<std::string> ParseDescription(const SectionRecord& section, std::s
 
 std::optional<std::string_view> ParseDescriptionView(const SectionRecord& section,
                                                      std::string_view raw, uint16_t* flags,
-                                                     uint16_t* downloadCount) {
+                                                     uint64_t* downloadCount) {
   // A NUL ends a C text; nothing behind it belongs to the description.
   if (const size_t nul = raw.find('\0'); nul != std::string_view::npos) raw = raw.substr(0, nul);
   size_t at = SkipControl(raw, 0);
@@ -62,8 +62,9 @@ std::optional<std::string_view> ParseDescriptionView(const SectionRecord& sectio
 
   if (at < raw.size() && raw[at] == '[') {
     ++at;
-    *downloadCount = static_cast<uint16_t>(ReadNumber(raw.substr(at)));
-    Log(5, "Download counter = %u", static_cast<unsigned>(*downloadCount));
+    // Deviation: the counter is 64-bit; a 16-bit one showed 70000 as 4464.
+    *downloadCount = ReadCount(raw.substr(at));
+    Log(5, "Download counter = %llu", static_cast<unsigned long long>(*downloadCount));
     const size_t close = raw.find(']', at);
     at = close == std::string_view::npos ? raw.size() : close + 1;
     at = SkipControl(raw, at);

@@ -18,13 +18,13 @@ namespace tessaron {
 // in `flags` (never clears them) and writes `downloadCount` only when the text
 // holds a counter; the caller sets both to 0 before the first call for a file.
 std::optional<std::string> ParseDescription(const SectionRecord& section, std::string_view raw,
-                                            uint16_t* flags, uint16_t* downloadCount);
+                                            uint16_t* flags, uint64_t* downloadCount);
 
 // The same, as a view into `raw` (the clean description is always a part of
 // it): for callers that copy it on anyway.
 std::optional<std::string_view> ParseDescriptionView(const SectionRecord& section,
                                                      std::string_view raw, uint16_t* flags,
-                                                     uint16_t* downloadCount);
+                                                     uint64_t* downloadCount);
 
 }  // namespace tessaron
 

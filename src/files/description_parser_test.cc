@@ -18,10 +18,10 @@ struct ParseCase {
   TextList badDesc;
   TextList skipDesc;
   uint16_t flagsBefore;
-  uint16_t counterBefore;
+  uint64_t counterBefore;
   std::optional<std::string> description;
   uint16_t flags;
-  uint16_t counter;
+  uint64_t counter;
 };
 
 class ParseDescriptionTest : public testing::TestWithParam<ParseCase> {};
@@ -32,7 +32,7 @@ TEST_P(ParseDescriptionTest, SplitsFlagsCounterAndText) {
   section.BadDesc = c.badDesc;
   section.SkipDesc = c.skipDesc;
   uint16_t flags = c.flagsBefore;
-  uint16_t counter = c.counterBefore;
+  uint64_t counter = c.counterBefore;
   EXPECT_EQ(ParseDescription(section, c.raw, &flags, &counter), c.description);
   EXPECT_EQ(flags, c.flags);
   EXPECT_EQ(counter, c.counter);
@@ -60,7 +60,10 @@ const ParseCase kCases[] = {
     {"CounterKeptWithoutCounterText", "Archiver", {}, {}, 0, 9, "Archiver", 0, 9},
     {"EightBitFirstByteIsText", "\xE9t\xE9 tools", {}, {}, 0, 0, "\xE9t\xE9 tools", 0, 0},
     {"TrailingBlanksKept", "\tArchiver  ", {}, {}, 0, 0, "Archiver  ", 0, 0},
-    {"CounterTruncatedTo16Bits", "[65537] x", {}, {}, 0, 0, "x", 0, 1},
+    {"CounterBeyond16BitsKeptWhole", "[65537] x", {}, {}, 0, 0, "x", 0, 65537},
+    {"CounterOverflowHeldAtTheLargest", "[99999999999999999999999] x", {}, {}, 0, 0, "x", 0,
+     UINT64_MAX},
+    {"NegativeCounterIsZero", "[-1] x", {}, {}, 0, 7, "x", 0, 0},
     {"Empty", "", {"x"}, {"y"}, 0, 0, std::nullopt, 0, 0},
 };
 
@@ -74,7 +77,7 @@ TEST(ParseDescriptionLogTest, LogsEachStepAtLevelFive) {
   SectionRecord section;
   section.SkipDesc = {"New:"};
   uint16_t flags = 0;
-  uint16_t counter = 0;
+  uint64_t counter = 0;
   ParseDescription(section, "  /bX [4] New: A very long description of an archiver", &flags,
                    &counter);
   EXPECT_THAT(log.Lines(),

@@ -26,7 +26,7 @@ struct FileEntry : FileStatus {
   std::string name;
   std::optional<std::string> description;  // none when there is no usable one
   uint16_t flags = 0;
-  uint16_t downloadCount = 0;
+  uint64_t downloadCount = 0;
   uint16_t selected = 0;  // scratch mark of the list filter and ordering
 };
 

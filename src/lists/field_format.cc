@@ -118,7 +118,7 @@ void AppendDescription(const FileEntry& file, const SectionRecord& section, std:
   if (section.AddCounter > 0 || (section.AddCounter == 0 && file.downloadCount != 0)) {
     // "[%0*u] ": the counter padded with zeros to AddCounter digits.
     // Deviation: padded to any AddCounter width, not held to a fixed buffer.
-    char digits[8];
+    char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, file.downloadCount);
     const size_t length = static_cast<size_t>(result.ptr - digits);
     const size_t wanted = section.AddCounter > 0 ? static_cast<size_t>(section.AddCounter) : 0;

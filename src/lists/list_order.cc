@@ -11,7 +11,7 @@ namespace tessaron {
 
 namespace {
 
-int CompareNumbers(unsigned a, unsigned b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int CompareNumbers(uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 std::string_view AreaName(const FileEntry& file) {
   return file.area ? std::string_view(file.area->record.name) : std::string_view();
@@ -132,7 +132,8 @@ void SortByKeys(int sortList, std::vector<FileEntry*>& entries) {
   }
   for (SortKey& key : keys) {
     if (byDate) key.areaAndNumber |= 0xFFFFu - key.file->writeDate;
-    if (byDownloads) key.areaAndNumber |= 0xFFFFu - key.file->downloadCount;
+    // The download order has no area part, so the whole key holds the count.
+    if (byDownloads) key.areaAndNumber = ~key.file->downloadCount;
     if (byName) key.namePrefix = FoldedPrefix(key.file->name);
   }
   std::stable_sort(keys.begin(), keys.end(), [byName](const SortKey& a, const SortKey& b) {

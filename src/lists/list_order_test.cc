@@ -21,7 +21,7 @@ struct Board {
     return areas.back().get();
   }
   FileEntry* File(AreaEntry* area, const std::string& name, PackedDate date = 0,
-                  uint16_t downloads = 0) {
+                  uint64_t downloads = 0) {
     auto file = std::make_unique<FileEntry>();
     file->area = area;
     file->name = name;
@@ -97,7 +97,10 @@ TEST(ListOrder, DownloadsHighestFirstThenByName) {
   board.File(area, "c.zip", 0, 12);
   board.File(area, "a.zip", 0, 5);
   board.File(area, "d.zip", 0, 65535);
-  EXPECT_EQ(Ordered(board, kSortDownload), (Names_{"d.zip", "c.zip", "a.zip", "b.zip"}));
+  board.File(area, "e.zip", 0, 70000);          // beyond 16 bits
+  board.File(area, "f.zip", 0, 5000000000ULL);  // beyond 32 bits
+  EXPECT_EQ(Ordered(board, kSortDownload),
+            (Names_{"f.zip", "e.zip", "d.zip", "c.zip", "a.zip", "b.zip"}));
 }
 
 TEST(ListOrder, DuplicateNamesOnly) {

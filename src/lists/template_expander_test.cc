@@ -234,7 +234,8 @@ TEST(TemplateExpander, LongValuesAreNeitherCutNorOverrun) {
 TEST(FieldFormat, ComposeDescription) {
   struct Case {
     int16_t addFlags, addCounter;
-    uint16_t flags, count;
+    uint16_t flags;
+    uint64_t count;
     const char* description;  // null: none
     const char* lazy;         // null: LazySysop unset
     const char* expected;
@@ -245,6 +246,8 @@ TEST(FieldFormat, ComposeDescription) {
            Case{0, 3, 0, 7, "Text", nullptr, "[007] Text"},
            Case{0, 3, 0, 1234, "Text", nullptr, "[1234] Text"},
            Case{0, 0, 0, 5, "Text", nullptr, "[5] Text"},
+           Case{0, 3, 0, 70000, "Text", nullptr, "[70000] Text"},
+           Case{0, 25, 0, UINT64_MAX, "Text", nullptr, "[0000018446744073709551615] Text"},
            Case{0, -1, 0, 5, "Text", nullptr, "Text"},
            Case{2, 0, kNoSizeLimit, 0, "Text", nullptr, "/bt Text"},
            Case{2, 0, 0, 0, "Text", nullptr, "/t Text"},

@@ -2,6 +2,8 @@
 
 #include "base/format_text.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -200,9 +202,25 @@ bool TextReader::ReadLineView(size_t limit, std::string_view* piece) {
 
 void TextBuffer::Free::operator()(char* p) const { std::free(p); }
 
+// A large text (the description pool runs to megabytes) goes into blocks of
+// whole huge pages: touching fresh memory a 4 KB page at a time costs ten
+// times the reading itself, a 2 MB page at a time next to nothing. The advice
+// is only a hint; where the kernel takes no huge pages the block works as any.
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
 bool TextBuffer::Reserve(size_t more) {
   if (capacity_ - size_ >= more) return true;
-  const size_t capacity = std::max(capacity_ * 2, size_ + more);
+  size_t capacity = std::max(capacity_ * 2, size_ + more);
+  if (capacity >= kHugePage) {
+    capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+    char* block = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
+    if (block == nullptr) return false;
+    (void)madvise(block, capacity, MADV_HUGEPAGE);  // a hint; refusal changes nothing
+    if (size_ > 0) std::memcpy(block, data_.get(), size_);
+    data_.reset(block);
+    capacity_ = capacity;
+    return true;
+  }
   char* grown = static_cast<char*>(std::realloc(data_.get(), capacity));
   if (grown == nullptr) return false;
   (void)data_.release();  // realloc has taken the old block over

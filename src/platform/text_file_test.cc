@@ -125,19 +125,24 @@ TEST(TextReaderTest, ViewsMatchReadLine) {
 }
 
 // ReadAll takes over where ReadLine stopped, and reads far more than one
-// buffer of the reader.
+// buffer of the reader: several megabytes, so the text moves from small
+// blocks into blocks of whole huge pages on the way, and must arrive whole.
 TEST(TextReaderTest, ReadAllContinuesAfterReadLine) {
   std::string bytes = "first\r\n";
-  for (int i = 0; i < 30000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
-  TextReader reader(std::make_unique<StringSource>(bytes, 5000));
+  std::string cooked;
+  for (int i = 0; i < 400000; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    bytes += line + "\r\n";
+    cooked += line + "\n";
+  }
+  TextReader reader(std::make_unique<StringSource>(bytes, 50000));
   std::string piece;
   ASSERT_TRUE(reader.ReadLine(100, &piece));
   EXPECT_EQ(piece, "first\n");
   TextBuffer text;
   ASSERT_TRUE(reader.ReadAll(&text));
-  EXPECT_EQ(text.size(), bytes.size() - 7 - 30000);
-  EXPECT_EQ(text.view().substr(0, 14), "line 0\nline 1\n");
-  EXPECT_EQ(text.view().substr(text.size() - 11), "line 29999\n");
+  ASSERT_GT(text.size(), 5u * 1024 * 1024);
+  EXPECT_TRUE(text.view() == cooked);
   EXPECT_FALSE(reader.ReadLine(100, &piece));
 }
 

@@ -218,7 +218,7 @@ void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
   // Deviation: the table grows with the list; the old one stopped at 16000
   // entries and dropped the rest of a larger list without a word.
   uint16_t flags = 0;
-  uint16_t counter = 0;
+  uint64_t counter = 0;
   const std::optional<std::string_view> description =
       ParseDescriptionView(section, rawDescription, &flags, &counter);
   if (!description) return;
