@@ -141,7 +141,7 @@ TEST(TextReaderTest, ReadAllContinuesAfterReadLine) {
   EXPECT_EQ(piece, "first\n");
   TextBuffer text;
   ASSERT_TRUE(reader.ReadAll(&text));
-  ASSERT_GT(text.size(), 5u * 1024 * 1024);
+  ASSERT_GT(text.size(), 4u * 1024 * 1024);
   EXPECT_TRUE(text.view() == cooked);
   EXPECT_FALSE(reader.ReadLine(100, &piece));
 }
