@@ -62,7 +62,7 @@ std::optional<std::string_view> ParseDescriptionView(const SectionRecord& sectio
 
   if (at < raw.size() && raw[at] == '[') {
     ++at;
-    // Deviation: the counter is 64-bit; a 16-bit one showed 70000 as 4464.
+    // Deviation (mended fault): the counter is 64-bit; 16 bits listed 70000 as 4464.
     *downloadCount = ReadCount(raw.substr(at));
     Log(5, "Download counter = %llu", static_cast<unsigned long long>(*downloadCount));
     const size_t close = raw.find(']', at);
