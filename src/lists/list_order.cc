@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/compare.h"
+#include "base/compare_key.h"
 
 namespace tessaron {
 
@@ -51,18 +52,6 @@ struct SortKey {
   uint64_t namePrefix;
   FileEntry* file;
 };
-
-// The first eight bytes of `name` folded as the shared compare folds them,
-// as one number whose order is theirs: a shorter name is padded with zero
-// bytes, so a name sorts before every longer name it begins.
-uint64_t FoldedPrefix(std::string_view name) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    const unsigned char c = i < name.size() ? FoldCase(static_cast<unsigned char>(name[i])) : 0;
-    key = key << 8 | c;
-  }
-  return key;
-}
 
 // The rank of every area of the entries under CompareArea: the areas sorted
 // by name, equal names sharing a rank. Looked up by address.
@@ -134,7 +123,7 @@ void SortByKeys(int sortList, std::vector<FileEntry*>& entries) {
     if (byDate) key.areaAndNumber |= 0xFFFFu - key.file->writeDate;
     // The download order has no area part, so the whole key holds the count.
     if (byDownloads) key.areaAndNumber = ~key.file->downloadCount;
-    if (byName) key.namePrefix = FoldedPrefix(key.file->name);
+    if (byName) key.namePrefix = CompareKey(key.file->name);
   }
   std::stable_sort(keys.begin(), keys.end(), [byName](const SortKey& a, const SortKey& b) {
     if (a.areaAndNumber != b.areaAndNumber) return a.areaAndNumber < b.areaAndNumber;
