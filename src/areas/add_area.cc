@@ -8,28 +8,16 @@
 
 namespace tessaron {
 
-namespace {
-
-// The text as the shared compare sees it: two texts are equal under it
-// exactly when their folded forms are equal.
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-  return folded;
-}
-
-}  // namespace
-
 bool AddArea(AreaRecord&& record, AreaTable& table) {
   try {
-    std::string name = Folded(record.name);
+    std::string name = FoldedText(record.name);
     if (table.foldedNames.count(name) != 0) {
       Log(4, "Duplicate area name %s ignored", record.name.c_str());
       return false;
     }
     // The path is checked only after the name, so an area that repeats both
     // name and path is reported once, as a duplicate name.
-    std::string path = Folded(record.downloadPath);
+    std::string path = FoldedText(record.downloadPath);
     if (table.foldedPaths.count(path) != 0) {
       Log(4, "Area with duplicate path %s ignored", record.downloadPath.c_str());
       return false;

@@ -4,6 +4,14 @@
 
 namespace tessaron {
 
+std::string FoldedText(std::string_view text) {
+  std::string folded(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    folded[i] = static_cast<char>(FoldCase(static_cast<unsigned char>(text[i])));
+  }
+  return folded;
+}
+
 int CompareText(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {

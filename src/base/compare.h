@@ -8,6 +8,7 @@
 #ifndef TESSARON_BASE_COMPARE_H_
 #define TESSARON_BASE_COMPARE_H_
 
+#include <string>
 #include <string_view>
 
 namespace tessaron {
@@ -16,6 +17,10 @@ namespace tessaron {
 inline unsigned char FoldCase(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
+
+// The text as the shared compare sees it, A to Z folded: two texts are equal
+// under the compare exactly when their folded forms are equal.
+std::string FoldedText(std::string_view text);
 
 // Turns a to z into A to Z; every other byte is returned unchanged.
 inline unsigned char UpperCase(unsigned char c) {

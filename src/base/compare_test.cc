@@ -23,6 +23,17 @@ TEST(CompareTextTest, FoldsOnlyAToZ) {
   EXPECT_GT(CompareText("FOO.ZIP", "FOO"), 0);
 }
 
+// Folded forms are equal exactly when the compare calls the texts equal.
+TEST(CompareTextTest, FoldedTextsAreEqualExactlyWhenTheTextsAre) {
+  EXPECT_EQ(FoldedText("Files.BBS_\xC4\x80"), "files.bbs_\xC4\x80");
+  const std::string_view texts[] = {"UTILS", "utils", "Utils_", "\xC4", "\xE4", "", "[", "{"};
+  for (std::string_view a : texts) {
+    for (std::string_view b : texts) {
+      EXPECT_EQ(FoldedText(a) == FoldedText(b), EqualText(a, b)) << a << " / " << b;
+    }
+  }
+}
+
 TEST(CompareTextTest, PrefixComparesOnlyThePrefixLength) {
   EXPECT_TRUE(BeginsWith("README.TXT", "readme"));
   EXPECT_TRUE(BeginsWith("anything", ""));

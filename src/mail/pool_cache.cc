@@ -49,8 +49,7 @@ bool PoolCache::Load(FileSystem& files, std::string_view path) {
     text_.append(line);
     text_.push_back('\n');
   }
-  folded_ = text_;
-  for (char& c : folded_) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+  folded_ = FoldedText(text_);
   return true;
 }
 

@@ -86,8 +86,7 @@ int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& r
   // No pool line holds a line end, so such a search text matches nothing (and
   // must not match across the line ends of the joined pool text).
   if (search.find('\n') != std::string_view::npos) return 1;
-  std::string wanted(search);
-  for (char& c : wanted) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+  const std::string wanted = FoldedText(search);
   const std::string_view text = pool->folded();
   unsigned count = 0;
   size_t next = 0;  // the first line not passed yet

@@ -39,14 +39,6 @@ std::chrono::nanoseconds CoarseTick() {
   return Nanoseconds(resolution);
 }
 
-// The name with A to Z folded, made in one go without a copy first.
-std::string FoldedName(std::string_view name) {
-  std::string folded(name.size(), '\0');
-  std::transform(name.begin(), name.end(), folded.begin(),
-                 [](char c) { return static_cast<char>(FoldCase(static_cast<unsigned char>(c))); });
-  return folded;
-}
-
 }  // namespace
 
 const char* FoldedDirectoryCache::NativeDirectory(const std::string& directory) {
@@ -141,7 +133,7 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& dir
   if (!readNames_(NativeDirectory(directory), &names)) return nullptr;
   listing.names.reserve(names.size());
   for (std::string& name : names) {
-    std::string folded = FoldedName(name);
+    std::string folded = FoldedText(name);
     listing.names.emplace(std::move(folded), std::move(name));
   }
   listing.verified = listing.watch >= 0 || !Racy(listing.stamp);
@@ -157,7 +149,7 @@ std::string FoldedDirectoryCache::FindFolded(const std::string& directory,
   Listing* listing = Current(directory);
   if (!listing) listing = Read(directory);
   if (!listing) return {};
-  const auto [begin, end] = listing->names.equal_range(FoldedName(name));
+  const auto [begin, end] = listing->names.equal_range(FoldedText(name));
   const std::string* first = nullptr;
   for (auto match = begin; match != end; ++match) {
     if (!first || match->second < *first) first = &match->second;
@@ -171,7 +163,7 @@ bool FoldedDirectoryCache::BeforeChange(const std::string& directory) {
 }
 
 void FoldedDirectoryCache::AddName(Listing& listing, std::string_view name) {
-  std::string folded = FoldedName(name);
+  std::string folded = FoldedText(name);
   const auto [begin, end] = listing.names.equal_range(folded);
   for (auto match = begin; match != end; ++match) {
     if (match->second == name) return;
@@ -180,7 +172,7 @@ void FoldedDirectoryCache::AddName(Listing& listing, std::string_view name) {
 }
 
 void FoldedDirectoryCache::RemoveName(Listing& listing, std::string_view name) {
-  const auto [begin, end] = listing.names.equal_range(FoldedName(name));
+  const auto [begin, end] = listing.names.equal_range(FoldedText(name));
   for (auto match = begin; match != end; ++match) {
     if (match->second == name) {
       listing.names.erase(match);
