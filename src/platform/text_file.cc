@@ -65,59 +65,14 @@ size_t TextReader::Cook(char* const data, size_t got) {
   return static_cast<size_t>(out - data);
 }
 
-// Reads the next raw chunk and cooks it; called once the cooked text is all
-// read, so the buffer is simply reused from its start.
-bool TextReader::Fill() {
-  if (eof_ || !source_) return false;
-  if (!buffer_) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(kChunk + 1);
-    bufferSize_ = kChunk + 1;
-  }
-  pos_ = 0;
-  end_ = 0;
-  while (true) {
-    const long got = source_->Read(buffer_.get() + 1, kChunk);
-    if (got < 0) error_ = true;
-    if (got <= 0) {
-      eof_ = true;
-      if (held_ == '\r') buffer_[end_++] = '\r';  // a lone CR at the end stays text
-      held_ = 0;                                   // a last Ctrl-Z is dropped
-      return end_ > 0;
-    }
-    end_ = Cook(buffer_.get(), static_cast<size_t>(got));
-    nulInBuffer_ = true;  // ReadLine looks for NULs itself; a later ReadLineView must too
-    if (end_ > 0) return true;
-  }
-}
-
+// The same pieces as ReadLineView, copied out: one rule for both.
 bool TextReader::ReadLine(size_t limit, std::string* piece) {
-  if (!source_ || limit == 0) {
+  std::string_view view;
+  if (!ReadLineView(limit, &view)) {
     piece->clear();
     return false;
   }
-  // A piece whose text is all NUL bytes, without a line end, holds nothing at
-  // all: it is dropped, so that a piece handed out is never empty.
-  do {
-    piece->clear();
-    bool ended = false;
-    while (!ended && piece->size() < limit) {
-      if (pos_ >= end_ && !Fill()) break;
-      const size_t want = std::min(limit - piece->size(), end_ - pos_);
-      const char* start = buffer_.get() + pos_;
-      const void* nl = std::memchr(start, '\n', want);
-      const size_t take = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : want;
-      piece->append(start, take);
-      pos_ += take;
-      ended = nl != nullptr;
-    }
-    if (piece->empty()) return false;
-    const size_t nul = piece->find('\0');
-    if (nul != std::string::npos) {
-      const bool had_end = piece->back() == '\n';
-      piece->resize(nul);
-      if (had_end) piece->push_back('\n');
-    }
-  } while (piece->empty());
+  piece->assign(view);
   return true;
 }
 

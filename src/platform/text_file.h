@@ -72,7 +72,6 @@ class TextReader {
   bool failed() const { return error_; }
 
  private:
-  bool Fill();
   // Moves the unread text to the front of the buffer and cooks more behind
   // it; false when nothing more came.
   bool FillBehind();
@@ -87,7 +86,7 @@ class TextReader {
   // 64 KB for each cost more than reading them.
   std::unique_ptr<char[]> buffer_;
   size_t bufferSize_ = 0;
-  bool nulInBuffer_ = false;  // a NUL may be in the cooked text (ReadLineView)
+  bool nulInBuffer_ = false;  // a NUL may be in the cooked text
   size_t pos_ = 0;
   size_t end_ = 0;
   char held_ = 0;  // a CR or Ctrl-Z held back until the next byte is known
