@@ -85,7 +85,12 @@ size_t SkipBlanks(std::string_view text, size_t from) {
 }
 
 size_t SkipToBlank(std::string_view text, size_t from) {
-  while (from < text.size() && text[from] != ' ' && text[from] != '\t') ++from;
+  // One compare for the common byte above the blank (names run long in a pool).
+  while (from < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[from]);
+    if (c <= ' ' && (c == ' ' || c == '\t')) break;
+    ++from;
+  }
   return std::min(from, text.size());
 }
 

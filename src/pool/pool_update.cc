@@ -30,18 +30,6 @@ std::string PoolNoteText(PackedDate noteDate, std::string_view node) {
   return date + std::string(node) + "\n";
 }
 
-// Where the name of a pool line ends: its first blank or tab (or the end),
-// as SkipToBlank finds it, with one compare for the common byte above 32.
-size_t NameEnd(std::string_view line) {
-  size_t at = 0;
-  while (at < line.size()) {
-    const unsigned char c = static_cast<unsigned char>(line[at]);
-    if (c <= ' ' && (c == ' ' || c == '\t')) break;
-    ++at;
-  }
-  return at;
-}
-
 // The name of an entry text "NAME\tdescription".
 std::string_view EntryName(std::string_view entry) {
   return entry.substr(0, std::min(entry.find('\t'), entry.size()));
@@ -132,7 +120,7 @@ class PoolMerge {
       return;
     }
     noteMark_ = false;
-    const size_t nameEnd = NameEnd(content);
+    const size_t nameEnd = SkipToBlank(content);
     if (nameEnd == content.size()) return;  // an empty line or a name without description
     if (next_ == end_) {
       out_.WriteLine(content);
