@@ -13,31 +13,36 @@ bool MatchMask(std::string_view name, std::string_view mask) {
   return BeginsWith(name, mask.substr(0, star));
 }
 
-int ReadNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && IsWhiteSpace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<int>(value);
-}
+namespace {
 
-uint64_t ReadCount(std::string_view text) {
+// A decimal number the C way: leading white space, an optional sign, digits.
+// The digits' value is held at the largest 64-bit value instead of overflowing.
+uint64_t ReadDecimal(std::string_view text, bool* negative) {
   size_t i = 0;
   while (i < text.size() && IsWhiteSpace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  *negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) *negative = text[i++] == '-';
   uint64_t value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     const unsigned digit = static_cast<unsigned>(text[i] - '0');
     value = value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : value * 10 + digit;
   }
+  return value;
+}
+
+}  // namespace
+
+int ReadNumber(std::string_view text) {
+  bool negative = false;
+  const uint64_t value = ReadDecimal(text, &negative);
+  const uint64_t limit = negative ? uint64_t{INT_MAX} + 1 : uint64_t{INT_MAX};
+  const uint64_t held = value < limit ? value : limit;
+  return negative ? static_cast<int>(-static_cast<int64_t>(held)) : static_cast<int>(held);
+}
+
+uint64_t ReadCount(std::string_view text) {
+  bool negative = false;
+  const uint64_t value = ReadDecimal(text, &negative);
   return negative ? 0 : value;
 }
 

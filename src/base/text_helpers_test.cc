@@ -149,5 +149,24 @@ TEST(ReadNumberTest, ReadsDecimalsLikeTheCLibrary) {
   }
 }
 
+TEST(ReadCountTest, ReadsCountsUpTo64BitsAndNoneBelowZero) {
+  struct Case {
+    const char* text;
+    uint64_t value;
+  };
+  const std::vector<Case> cases = {
+      {" +12x", 12},
+      {"70000", 70000},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", UINT64_MAX},
+      {"-3", 0},
+      {"x", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ReadCount(c.text), c.value);
+  }
+}
+
 }  // namespace
 }  // namespace tessaron
