@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "config/section_record.h"
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 
