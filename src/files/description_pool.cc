@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "base/compare.h"
-#include "platform/text_file.h"
 #include "runtime/run_log.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

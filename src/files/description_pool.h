@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

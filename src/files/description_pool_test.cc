@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/compare.h"
-#include "platform/text_file.h"
 #include "support/log_lines.h"
 #include "support/recording_file_system.h"
 #include "support/temp_dir.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 namespace {

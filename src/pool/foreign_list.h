@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "config/section_record.h"
-#include "platform/text_file.h"
 #include "pool/list_columns.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/real_file_system.h"
-#include "platform/text_file.h"
 #include "support/faulty_file_system.h"
 #include "support/recording_file_system.h"
 #include "support/temp_dir.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 namespace {
