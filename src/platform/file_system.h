@@ -89,6 +89,13 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Reads up to `size` bytes; returns the count, 0 at the end, -1 on an error.
   virtual long Read(char* buffer, size_t size) = 0;
+  // The whole file as one view of its bytes, mapped into memory without a
+  // copy and valid as long as this source lives; false where it cannot be
+  // mapped (the caller reads it then). Not mixed with Read. A mapped file must
+  // not be cut short by another program while it is read (the system would
+  // end the run): Tessaron replaces the files it maps by renaming, never in
+  // place.
+  virtual bool MapWhole(std::string_view* /*bytes*/) { return false; }
 };
 
 // A file open for writing; closed when destroyed (errors then go unnoticed, so

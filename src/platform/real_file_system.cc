@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,16 +27,40 @@ bool Exists(const std::string& path) {
 class FdSource : public ByteSource {
  public:
   explicit FdSource(int fd) : fd_(fd) {}
-  ~FdSource() override { close(fd_); }
+  ~FdSource() override {
+    if (mapped_ != nullptr) munmap(mapped_, mappedSize_);
+    close(fd_);
+  }
   long Read(char* buffer, size_t size) override {
     while (true) {
       const ssize_t got = read(fd_, buffer, size);
       if (got >= 0 || errno != EINTR) return static_cast<long>(got);
     }
   }
+  bool MapWhole(std::string_view* bytes) override {
+    if (mapped_ != nullptr) {
+      *bytes = std::string_view(static_cast<const char*>(mapped_), mappedSize_);
+      return true;
+    }
+    struct stat st;
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_size == 0) {
+      *bytes = {};
+      return true;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (at == MAP_FAILED) return false;
+    mapped_ = at;
+    mappedSize_ = size;
+    *bytes = std::string_view(static_cast<const char*>(at), size);
+    return true;
+  }
 
  private:
   int fd_;
+  void* mapped_ = nullptr;
+  size_t mappedSize_ = 0;
 };
 
 class FdSink : public ByteSink {

@@ -11,6 +11,12 @@ class RecordingFileSystem::CountingSource : public ByteSource {
     if (n > 0) traffic_->read += static_cast<uint64_t>(n);
     return n;
   }
+  // A mapped file counts as read whole.
+  bool MapWhole(std::string_view* bytes) override {
+    if (!inner_->MapWhole(bytes)) return false;
+    traffic_->read += bytes->size();
+    return true;
+  }
 
  private:
   std::unique_ptr<ByteSource> inner_;
