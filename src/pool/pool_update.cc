@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "base/compare.h"
 #include "base/compare_key.h"
@@ -12,16 +11,11 @@
 #include "pool/foreign_list.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
+#include "textio/text_lines.h"
 
 namespace tessaron {
 
 namespace {
-
-// The old pool is read in whole lines, not in pieces: a pool line may be longer
-// than a piece (a name, a tab and a description of up to 2047 characters), and
-// a line cut in two would come back as two lines, the second taken for an
-// entry or a note of its own, with new entries written in between.
-constexpr size_t kWholeLine = std::numeric_limits<size_t>::max() / 2;
 
 // A note line: a tab, the date as DD.MM.YY, a blank, the node text.
 std::string PoolNoteText(PackedDate noteDate, std::string_view node) {
@@ -90,16 +84,17 @@ class PoolMerge {
   // Deviation (mended fault): the old pool is read in whole lines, so a line over
   // 2046 characters is never split into a false entry.
   // Copies the old pool line by line, writing the new entries in their places.
-  // Stops early once a write has failed. The lines are views into the
-  // reader's buffer: no copy per line.
-  void MergeOldPool(TextReader& old) {
-    std::string_view line;
-    while (out_.ok() && old.ReadLineView(kWholeLine, &line)) {
-      // Every line is written with its line end; a last line without one gets
-      // it, so that no entry is glued onto it.
-      if (line.back() == '\n') line.remove_suffix(1);
-      MergeLine(line);
-    }
+  // Stops early once a write has failed. The old pool is read in place: a
+  // line that is written as it stands on disk (CR LF, nothing cut by a NUL)
+  // joins a run of such lines, and each run goes out in one write of the old
+  // pool's own bytes; only the lines around the new entries and lines whose
+  // bytes change are written one by one.
+  void MergeOldPool(std::string_view bytes) {
+    old_ = bytes;
+    TextLines lines(bytes);
+    TextLine line;
+    while (out_.ok() && lines.Next(&line)) MergeLine(line);
+    FlushRun();
   }
 
   // Writes the entries that sort after every old line.
@@ -108,8 +103,8 @@ class PoolMerge {
   }
 
  private:
-  // `content` is the line without its line end.
-  void MergeLine(std::string_view content) {
+  void MergeLine(const TextLine& line) {
+    const std::string_view content = line.text;
     if (!content.empty() && (content[0] == ' ' || content[0] == '\t')) {
       // A note line. Right after an entry that this list supplied or
       // confirmed, the old note of the same node gives way to the new one.
@@ -117,16 +112,18 @@ class PoolMerge {
         const size_t nodeStart = SkipBlanks(content, SkipToBlank(content, SkipBlanks(content)));
         if (EqualText(content.substr(nodeStart), node_)) return;
       }
-      out_.WriteLine(content);
+      Keep(line);
       return;
     }
     noteMark_ = false;
-    const size_t nameEnd = PoolEntryNameEnd(content);
-    if (nameEnd == content.size()) return;  // an empty line or a name without description
     if (next_ == end_) {
-      out_.WriteLine(content);
+      // No new entry is left: the rest of the pool stays as it is, but for
+      // empty lines and names without a description.
+      if (HasSeparator(content)) Keep(line);
       return;
     }
+    const size_t nameEnd = PoolEntryNameEnd(content);
+    if (nameEnd == content.size()) return;  // an empty line or a name without description
     const std::string_view name = content.substr(0, nameEnd);
     // Deviation (mended fault): whole names, not the prefix compare, which lost descriptions.
     // Names are compared whole: a name that is only the beginning of another
@@ -142,32 +139,69 @@ class PoolMerge {
       // The longer description wins (the old line counted with its line
       // end); on equal length the old one stays.
       if (content.size() + 1 > next_->size()) {
-        WriteOldEntry(content, nameEnd);
+        WriteOldEntry(line, nameEnd);
       } else {
-        out_.WriteLine(*next_);
+        Write(*next_);
       }
       Advance();
       if (!node_.empty()) {
-        out_.WriteLine(noteLine_);
+        Write(noteLine_);
         noteMark_ = true;
       }
       return;
     }
-    WriteOldEntry(content, nameEnd);
+    WriteOldEntry(line, nameEnd);
+  }
+
+  // A blank or a tab anywhere in the line: then it has a name and a
+  // description (PoolEntryNameEnd finds it short of the line's end).
+  static bool HasSeparator(std::string_view content) {
+    for (const char c : content) {
+      if (c == ' ' || c == '\t') return true;
+    }
+    return false;
   }
 
   // An old entry line while new entries are still pending: it is written with
   // a blank after its name, whether a blank or a tab stood there; a name that
   // holds a blank keeps its tab, which alone shows where such a name ends.
-  void WriteOldEntry(std::string_view content, size_t nameEnd) {
+  void WriteOldEntry(const TextLine& line, size_t nameEnd) {
+    const std::string_view content = line.text;
     if (content[nameEnd] == ' ' ||
         content.substr(0, nameEnd).find(' ') != std::string_view::npos) {
-      out_.WriteLine(content);
+      Keep(line);
       return;
     }
     line_.assign(content);
     line_[nameEnd] = ' ';
-    out_.WriteLine(line_);
+    Write(line_);
+  }
+
+  // An old line written as it is. Its own bytes join the run when they are
+  // what writing it would give (its text, CR, LF); otherwise (a line end
+  // without CR, no line end at all, text cut by a NUL) it is written anew.
+  void Keep(const TextLine& line) {
+    const bool asWritten = line.ended && line.next - line.start == line.text.size() + 2;
+    if (!asWritten) {
+      Write(line.text);
+      return;
+    }
+    if (line.start != runEnd_) {
+      FlushRun();
+      runStart_ = line.start;
+    }
+    runEnd_ = line.next;
+  }
+
+  // A line written anew, after the run of old lines before it.
+  void Write(std::string_view text) {
+    FlushRun();
+    out_.WriteLine(text);
+  }
+
+  void FlushRun() {
+    if (runEnd_ > runStart_) out_.WriteRaw(old_.substr(runStart_, runEnd_ - runStart_));
+    runStart_ = runEnd_;
   }
 
   void Advance() {
@@ -176,9 +210,9 @@ class PoolMerge {
   }
 
   void WriteNextEntry() {
-    out_.WriteLine(*next_);
+    Write(*next_);
     Advance();
-    if (!node_.empty()) out_.WriteLine(noteLine_);
+    if (!node_.empty()) Write(noteLine_);
   }
 
   std::string_view node_;
@@ -189,6 +223,10 @@ class PoolMerge {
   TextWriter& out_;
   std::string line_;  // room for an old line that changes, reused
   bool noteMark_ = false;
+  std::string_view old_;  // the old pool's bytes
+  // The run of old lines kept as they are and not written yet.
+  size_t runStart_ = 0;
+  size_t runEnd_ = 0;
 };
 
 enum class MergeFault { kNoName, kBackup, kSameFile, kCreate, kRead, kWrite, kReplace };
@@ -288,8 +326,8 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
     PoolMerge merge(section, sortedEntries, noteDate, out);
     bool readable = true;
     if (hadPool) {
-      TextReader old = OpenTextFile(files, pool);
-      if (old.is_open()) merge.MergeOldPool(old);
+      WholeText old;
+      if (old.Open(files, pool)) merge.MergeOldPool(old.bytes());
       readable = old.is_open() && !old.failed();
     }
     if (!readable) {
