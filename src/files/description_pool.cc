@@ -76,11 +76,6 @@ bool DescriptionPool::Load(std::string_view path) {
   return true;
 }
 
-size_t PoolEntryNameEnd(std::string_view line) {
-  const size_t tab = line.find('\t');
-  return tab != std::string_view::npos ? tab : std::min(line.find(' '), line.size());
-}
-
 bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view name,
                 std::string* description) {
   if (path.empty()) return false;

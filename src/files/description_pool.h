@@ -30,6 +30,7 @@
 #ifndef TESSARON_FILES_DESCRIPTION_POOL_H_
 #define TESSARON_FILES_DESCRIPTION_POOL_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -70,7 +71,10 @@ class DescriptionPool {
 // Where the name of an entry line (without its line end) ends: at its first
 // tab when it has one, else at its first blank; the line's length when it has
 // neither.
-size_t PoolEntryNameEnd(std::string_view line);
+inline size_t PoolEntryNameEnd(std::string_view line) {
+  const size_t tab = line.find('\t');
+  return tab != std::string_view::npos ? tab : std::min(line.find(' '), line.size());
+}
 
 // Looks `name` up in the pool at `path`. An empty path means there is no pool:
 // not found, without a message. On found, `description` holds the text from

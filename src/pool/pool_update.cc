@@ -6,9 +6,9 @@
 #include "base/compare.h"
 #include "base/compare_key.h"
 #include "base/text_helpers.h"
-#include "files/description_pool.h"
 #include "platform/safe_files.h"
 #include "pool/foreign_list.h"
+#include "pool/pool_merge.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
 #include "textio/text_lines.h"
@@ -23,11 +23,6 @@ std::string PoolNoteText(PackedDate noteDate, std::string_view node) {
   std::snprintf(date, sizeof date, "\t%02u.%02u.%02u ", DayOf(noteDate), MonthOf(noteDate),
                 YearOf(noteDate) % 100);
   return date + std::string(node) + "\n";
-}
-
-// The name of an entry text "NAME\tdescription".
-std::string_view EntryName(std::string_view entry) {
-  return entry.substr(0, std::min(entry.find('\t'), entry.size()));
 }
 
 // Sorts stably with the shared compare (entries equal under it keep the
@@ -66,168 +61,6 @@ std::vector<std::string> SplitTemplate(std::string_view text) {
   }
   return items;
 }
-
-// The merge of one section's entries into one pool file.
-class PoolMerge {
- public:
-  PoolMerge(const SectionRecord& section, const std::vector<std::string>& entries,
-            PackedDate noteDate, TextWriter& out)
-      : node_(TextOf(section.DescNode)),
-        note_(PoolNoteText(noteDate, node_)),
-        noteLine_(std::string_view(note_).substr(0, note_.size() - 1)),
-        next_(entries.begin()),
-        end_(entries.end()),
-        out_(out) {
-    if (next_ != end_) nextName_ = EntryName(*next_);
-  }
-
-  // Deviation (mended fault): the old pool is read in whole lines, so a line over
-  // 2046 characters is never split into a false entry.
-  // Copies the old pool line by line, writing the new entries in their places.
-  // Stops early once a write has failed. The old pool is read in place: a
-  // line that is written as it stands on disk (CR LF, nothing cut by a NUL)
-  // joins a run of such lines, and each run goes out in one write of the old
-  // pool's own bytes; only the lines around the new entries and lines whose
-  // bytes change are written one by one.
-  void MergeOldPool(std::string_view bytes) {
-    old_ = bytes;
-    TextLines lines(bytes);
-    TextLine line;
-    while (out_.ok() && lines.Next(&line)) MergeLine(line);
-    FlushRun();
-  }
-
-  // Writes the entries that sort after every old line.
-  void WriteRest() {
-    while (next_ != end_ && out_.ok()) WriteNextEntry();
-  }
-
- private:
-  void MergeLine(const TextLine& line) {
-    const std::string_view content = line.text;
-    if (!content.empty() && (content[0] == ' ' || content[0] == '\t')) {
-      // A note line. Right after an entry that this list supplied or
-      // confirmed, the old note of the same node gives way to the new one.
-      if (noteMark_) {
-        const size_t nodeStart = SkipBlanks(content, SkipToBlank(content, SkipBlanks(content)));
-        if (EqualText(content.substr(nodeStart), node_)) return;
-      }
-      Keep(line);
-      return;
-    }
-    noteMark_ = false;
-    if (next_ == end_) {
-      // No new entry is left: the rest of the pool stays as it is, but for
-      // empty lines and names without a description.
-      if (HasSeparator(content)) Keep(line);
-      return;
-    }
-    const size_t nameEnd = PoolEntryNameEnd(content);
-    if (nameEnd == content.size()) return;  // an empty line or a name without description
-    const std::string_view name = content.substr(0, nameEnd);
-    // Deviation (mended fault): whole names, not the prefix compare, which lost descriptions.
-    // Names are compared whole: a name that is only the beginning of another
-    // (FOO.Z and FOO.ZIP) is a different file. One compare per old line
-    // decides both whether new entries come first and whether the names match.
-    int order = CompareText(nextName_, name);
-    while (order < 0) {
-      WriteNextEntry();
-      if (next_ == end_) break;
-      order = CompareText(nextName_, name);
-    }
-    if (next_ != end_ && order == 0) {
-      // The longer description wins (the old line counted with its line
-      // end); on equal length the old one stays.
-      if (content.size() + 1 > next_->size()) {
-        WriteOldEntry(line, nameEnd);
-      } else {
-        Write(*next_);
-      }
-      Advance();
-      if (!node_.empty()) {
-        Write(noteLine_);
-        noteMark_ = true;
-      }
-      return;
-    }
-    WriteOldEntry(line, nameEnd);
-  }
-
-  // A blank or a tab anywhere in the line: then it has a name and a
-  // description (PoolEntryNameEnd finds it short of the line's end).
-  static bool HasSeparator(std::string_view content) {
-    for (const char c : content) {
-      if (c == ' ' || c == '\t') return true;
-    }
-    return false;
-  }
-
-  // An old entry line while new entries are still pending: it is written with
-  // a blank after its name, whether a blank or a tab stood there; a name that
-  // holds a blank keeps its tab, which alone shows where such a name ends.
-  void WriteOldEntry(const TextLine& line, size_t nameEnd) {
-    const std::string_view content = line.text;
-    if (content[nameEnd] == ' ' ||
-        content.substr(0, nameEnd).find(' ') != std::string_view::npos) {
-      Keep(line);
-      return;
-    }
-    line_.assign(content);
-    line_[nameEnd] = ' ';
-    Write(line_);
-  }
-
-  // An old line written as it is. Its own bytes join the run when they are
-  // what writing it would give (its text, CR, LF); otherwise (a line end
-  // without CR, no line end at all, text cut by a NUL) it is written anew.
-  void Keep(const TextLine& line) {
-    const bool asWritten = line.ended && line.next - line.start == line.text.size() + 2;
-    if (!asWritten) {
-      Write(line.text);
-      return;
-    }
-    if (line.start != runEnd_) {
-      FlushRun();
-      runStart_ = line.start;
-    }
-    runEnd_ = line.next;
-  }
-
-  // A line written anew, after the run of old lines before it.
-  void Write(std::string_view text) {
-    FlushRun();
-    out_.WriteLine(text);
-  }
-
-  void FlushRun() {
-    if (runEnd_ > runStart_) out_.WriteRaw(old_.substr(runStart_, runEnd_ - runStart_));
-    runStart_ = runEnd_;
-  }
-
-  void Advance() {
-    ++next_;
-    if (next_ != end_) nextName_ = EntryName(*next_);
-  }
-
-  void WriteNextEntry() {
-    Write(*next_);
-    Advance();
-    if (!node_.empty()) Write(noteLine_);
-  }
-
-  std::string_view node_;
-  const std::string note_;  // the same note line follows every entry of this merge
-  const std::string_view noteLine_;  // note_ without its line end
-  std::vector<std::string>::const_iterator next_, end_;
-  std::string_view nextName_;  // the name of *next_
-  TextWriter& out_;
-  std::string line_;  // room for an old line that changes, reused
-  bool noteMark_ = false;
-  std::string_view old_;  // the old pool's bytes
-  // The run of old lines kept as they are and not written yet.
-  size_t runStart_ = 0;
-  size_t runEnd_ = 0;
-};
 
 enum class MergeFault { kNoName, kBackup, kSameFile, kCreate, kRead, kWrite, kReplace };
 
@@ -323,7 +156,9 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
   if (!out.is_open()) {
     fault = MergeFault::kCreate;
   } else {
-    PoolMerge merge(section, sortedEntries, noteDate, out);
+    const std::string_view node = TextOf(section.DescNode);
+    const std::string note = PoolNoteText(noteDate, node);
+    PoolMerge merge(node, std::string_view(note).substr(0, note.size() - 1), sortedEntries, out);
     bool readable = true;
     if (hadPool) {
       WholeText old;

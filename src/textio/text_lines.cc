@@ -34,11 +34,7 @@ bool WholeText::Open(FileSystem& files, std::string_view path) {
   return true;
 }
 
-namespace {
-
-// The line at `start` without a look for NULs: up to its LF, without a CR
-// right before it.
-void SplitLine(std::string_view bytes, size_t start, TextLine* line) {
+bool LineAt(std::string_view bytes, size_t start, TextLine* line) {
   const char* const begin = bytes.data() + start;
   const size_t left = bytes.size() - start;
   const void* lf = std::memchr(begin, '\n', left);
@@ -47,36 +43,11 @@ void SplitLine(std::string_view bytes, size_t start, TextLine* line) {
   line->ended = lf != nullptr;
   line->next = start + length + (lf ? 1 : 0);
   if (lf && length > 0 && begin[length - 1] == '\r') --length;
-  line->text = std::string_view(begin, length);
-}
-
-// Cuts the line's text at the NUL at `nul` of the text, if it lies within the
-// text; false when nothing is left that makes a line.
-bool CutAtNul(size_t nul, TextLine* line) {
-  if (nul < line->start + line->text.size()) line->text = line->text.substr(0, nul - line->start);
-  return !line->text.empty() || line->ended;
-}
-
-}  // namespace
-
-bool LineAt(std::string_view bytes, size_t start, TextLine* line) {
-  SplitLine(bytes, start, line);
-  const void* nul = std::memchr(line->text.data(), '\0', line->text.size());
-  return CutAtNul(nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size(),
-                  line);
-}
-
-bool TextLines::Next(TextLine* line) {
-  while (pos_ < bytes_.size()) {
-    if (nextNul_ == kUnknown || nextNul_ < pos_) {
-      const void* nul = std::memchr(bytes_.data() + pos_, '\0', bytes_.size() - pos_);
-      nextNul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes_.data()) : bytes_.size();
-    }
-    SplitLine(bytes_, pos_, line);
-    pos_ = line->next;
-    if (CutAtNul(nextNul_, line)) return true;
+  if (const void* nul = std::memchr(begin, '\0', length)) {
+    length = static_cast<size_t>(static_cast<const char*>(nul) - begin);
   }
-  return false;
+  line->text = std::string_view(begin, length);
+  return length > 0 || line->ended;
 }
 
 }  // namespace tessaron

@@ -13,6 +13,7 @@
 #define TESSARON_TEXTIO_TEXT_LINES_H_
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,11 +53,35 @@ struct TextLine {
 // when what is left there is no line (only a NUL and what follows it).
 bool LineAt(std::string_view bytes, size_t start, TextLine* line);
 
-// The lines of a text from its start, one after the other.
+// The lines of a text from its start, one after the other. Inline: a pass
+// over a large file calls it for every line.
 class TextLines {
  public:
   explicit TextLines(std::string_view bytes) : bytes_(bytes) {}
-  bool Next(TextLine* line);
+
+  bool Next(TextLine* line) {
+    while (pos_ < bytes_.size()) {
+      if (nextNul_ == kUnknown || nextNul_ < pos_) {
+        const void* nul = std::memchr(bytes_.data() + pos_, '\0', bytes_.size() - pos_);
+        nextNul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes_.data())
+                       : bytes_.size();
+      }
+      const char* const begin = bytes_.data() + pos_;
+      const size_t left = bytes_.size() - pos_;
+      const void* lf = std::memchr(begin, '\n', left);
+      size_t length = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : left;
+      line->start = pos_;
+      line->ended = lf != nullptr;
+      pos_ += length + (lf ? 1 : 0);
+      line->next = pos_;
+      if (lf && length > 0 && begin[length - 1] == '\r') --length;
+      // A NUL ends the text; with nothing before it and no line end there is no line.
+      if (nextNul_ < line->start + length) length = nextNul_ - line->start;
+      line->text = std::string_view(begin, length);
+      if (length > 0 || line->ended) return true;
+    }
+    return false;
+  }
 
  private:
   std::string_view bytes_;
