@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/compare.h"
+#include "base/compare_key.h"
 #include "runtime/run_log.h"
 
 namespace tessaron {
@@ -39,6 +40,14 @@ int CompareLines(const TextLine& a, const TextLine& b) {
   return aSize == bSize ? 0 : (aSize < bSize ? -1 : 1);
 }
 
+// The compare key of the line as a reader hands it out (base/compare_key.h):
+// its line end is a "\n" behind its text.
+uint64_t LineKey(const TextLine& line) {
+  uint64_t key = CompareKey(line.text);
+  if (line.ended && line.text.size() < 8) key |= uint64_t{'\n'} << (56 - 8 * line.text.size());
+  return key;
+}
+
 // The line, line end included, against `name` over the name's length only.
 int CompareWithName(const TextLine& line, std::string_view name) {
   const size_t n = name.size();
@@ -65,13 +74,19 @@ bool DescriptionPool::Load(std::string_view path) {
   const std::string_view bytes = text_.bytes();
   TextLines lines(bytes);
   TextLine line, last;
+  uint64_t lastKey = 0;
   while (lines.Next(&line)) {
     if (IsNoteLine(line)) continue;
-    const int order = lines_.empty() ? 1 : CompareLines(line, last);
+    // Most neighbours differ in their first eight bytes: their keys decide.
+    const uint64_t key = LineKey(line);
+    const int order = lines_.empty()   ? 1
+                      : key != lastKey ? (key < lastKey ? -1 : 1)
+                                       : CompareLines(line, last);
     if (order < 0) inOrder_ = false;
     if (order <= 0) continue;  // never the first line that fails to sort before a name
     lines_.push_back(line.start);
     last = line;
+    lastKey = key;
   }
   return true;
 }
