@@ -99,7 +99,7 @@ void Flush(int fd, const std::string& path) {
 }
 
 void WriteBytes(int fd, const std::string& path, unsigned long long size) {
-  std::memset(g_buffer, ' ', sizeof g_buffer);
+  // Whatever the buffer holds is written: the bytes' values cost nothing.
   while (size > 0) {
     const size_t piece = size < sizeof g_buffer ? static_cast<size_t>(size) : sizeof g_buffer;
     const ssize_t put = write(fd, g_buffer, piece);
