@@ -33,6 +33,9 @@ class FdSource : public ByteSource {
       if (got >= 0 || errno != EINTR) return static_cast<long>(got);
     }
   }
+  int64_t Seek(int64_t offset, int whence) override {
+    return static_cast<int64_t>(lseek(fd_, static_cast<off_t>(offset), whence));
+  }
 
  private:
   int fd_;
