@@ -31,6 +31,7 @@ class StringSource : public ByteSource {
     pos_ = static_cast<size_t>(base + offset);
     return static_cast<int64_t>(pos_);
   }
+  int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
 
  private:
   std::string data_;

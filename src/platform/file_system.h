@@ -94,6 +94,9 @@ class ByteSource {
   // source cannot seek. A reader that needs to seek (an archive whose index
   // lies at its end) asks with Seek(0, SEEK_CUR) first. This default cannot.
   virtual int64_t Seek(int64_t /*offset*/, int /*whence*/) { return -1; }
+  // The file's size as it was when opened, where that is known without asking
+  // the system again; -1 otherwise (this default).
+  virtual int64_t Size() const { return -1; }
 };
 
 // A file open for writing; closed when destroyed (errors then go unnoticed, so

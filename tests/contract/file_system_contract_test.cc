@@ -109,6 +109,7 @@ const ContractCase kCases[] = {
        auto source = b.files().OpenForReading(b.Path("A.ZIP"), false);
        ASSERT_TRUE(source);
        char buffer[4];
+       EXPECT_EQ(source->Size(), 10);
        EXPECT_EQ(source->Seek(0, SEEK_CUR), 0);
        EXPECT_EQ(source->Seek(-3, SEEK_END), 7);
        ASSERT_EQ(source->Read(buffer, sizeof buffer), 3);

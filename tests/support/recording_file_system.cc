@@ -12,6 +12,7 @@ class RecordingFileSystem::CountingSource : public ByteSource {
     return n;
   }
   int64_t Seek(int64_t offset, int whence) override { return inner_->Seek(offset, whence); }
+  int64_t Size() const override { return inner_->Size(); }
 
  private:
   std::unique_ptr<ByteSource> inner_;
