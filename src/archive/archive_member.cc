@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -15,11 +16,13 @@ namespace tessaron {
 
 namespace {
 
-// Reads of the file for libarchive: small right after a seek (an index entry,
-// a local header, the few bytes a format is told by), doubling while reading
-// on, so that passing from entry to entry reads little and a packed stream is
-// still read in large pieces.
+// Reads of the file for libarchive: the first one large (the few bytes a
+// format is told by lie anywhere in the first 36 KB, and most archives a board
+// holds are smaller), small right after a seek (an index entry, a local
+// header), doubling while reading on, so that passing from entry to entry
+// reads little and a packed stream is still read in large pieces.
 constexpr size_t kFirstPiece = 1024;
+constexpr size_t kLargestPiece = 64 * 1024;
 
 // libarchive says that no format matched with its errno of file-format errors:
 // EFTYPE where the system has one, else EILSEQ.
@@ -28,7 +31,6 @@ constexpr int kFileFormatError = EFTYPE;
 #else
 constexpr int kFileFormatError = EILSEQ;
 #endif
-constexpr size_t kLargestPiece = 64 * 1024;
 
 struct FreeArchive {
   void operator()(struct archive* a) const { archive_read_free(a); }
@@ -57,17 +59,33 @@ const std::vector<EnableFilter>& BuiltInFilters() {
   return filters;
 }
 
-// The file as libarchive reads it: pieces through the ByteSource, seeks where
-// the source can seek, and the count of bytes read held to its bound.
+// The file as libarchive reads it: pieces through the ByteSource, and the
+// count of bytes read held to its bound. libarchive seeks often (to the end to
+// learn the size, back, to an index); where the source can seek, the position
+// is kept here and the file is moved only when a read needs it.
 struct Source {
   std::unique_ptr<ByteSource> file;
   bool seekable = false;
+  int64_t position = 0;      // where libarchive reads next
+  int64_t filePosition = 0;  // where the ByteSource stands
+  int64_t size = -1;         // the file's size, once asked for
   uint64_t read = 0;
   uint64_t maxRead = 0;
   bool overRead = false;
-  size_t nextPiece = kFirstPiece;
-  char piece[kLargestPiece];
+  size_t nextPiece = kLargestPiece;
+  char* piece = nullptr;  // kLargestPiece bytes
+  // The bytes of the file the piece holds: libarchive seeks back and forth
+  // within an archive's last piece (all of a small archive) without a read.
+  int64_t pieceStart = 0;
+  int64_t pieceEnd = 0;
 };
+
+// The pieces are read into one buffer, kept for the next archive: a board
+// has thousands, and a fresh buffer for each cost more than reading them.
+char* PieceBuffer() {
+  static thread_local const std::unique_ptr<char[]> buffer(new char[kLargestPiece]);
+  return buffer.get();
+}
 
 la_ssize_t ReadPiece(struct archive* a, void* data, const void** buffer) {
   Source& source = *static_cast<Source*>(data);
@@ -76,23 +94,60 @@ la_ssize_t ReadPiece(struct archive* a, void* data, const void** buffer) {
     archive_set_error(a, EFBIG, "more bytes to read than allowed");
     return -1;
   }
-  const size_t want = static_cast<size_t>(std::min<uint64_t>(source.nextPiece, source.maxRead - source.read));
+  if (source.seekable) {
+    if (source.position >= source.pieceStart && source.position < source.pieceEnd) {
+      const int64_t left = source.pieceEnd - source.position;
+      *buffer = source.piece + (source.position - source.pieceStart);
+      source.position = source.pieceEnd;
+      return static_cast<la_ssize_t>(left);
+    }
+    if (source.size >= 0 && source.position >= source.size) return 0;  // the end
+    if (source.filePosition != source.position) {
+      if (source.file->Seek(source.position, SEEK_SET) < 0) {
+        archive_set_error(a, EIO, "seek error");
+        return -1;
+      }
+      source.filePosition = source.position;
+    }
+  }
+  const size_t want =
+      static_cast<size_t>(std::min<uint64_t>(source.nextPiece, source.maxRead - source.read));
   const long got = source.file->Read(source.piece, want);
   if (got < 0) {
     archive_set_error(a, EIO, "read error");
     return -1;
   }
   source.read += static_cast<uint64_t>(got);
-  source.nextPiece = std::min(source.nextPiece * 2, kLargestPiece);
+  if (got > 0) {  // the end read nothing into the piece: it still holds the last bytes
+    source.pieceStart = source.position;
+    source.pieceEnd = source.position + got;
+  }
+  source.position += got;
+  source.filePosition += got;
+  source.nextPiece = std::min(source.nextPiece * 4, kLargestPiece);
   *buffer = source.piece;
   return got;
 }
 
 la_int64_t SeekTo(struct archive*, void* data, la_int64_t offset, int whence) {
   Source& source = *static_cast<Source*>(data);
-  source.nextPiece = kFirstPiece;
-  const int64_t at = source.file->Seek(offset, whence);
-  return at < 0 ? ARCHIVE_FATAL : at;
+  int64_t base = 0;
+  if (whence == SEEK_CUR) {
+    base = source.position;
+  } else if (whence == SEEK_END) {
+    if (source.size < 0) {
+      source.size = source.file->Seek(0, SEEK_END);
+      if (source.size < 0) return ARCHIVE_FATAL;
+      source.filePosition = source.size;
+    }
+    base = source.size;
+  } else if (whence != SEEK_SET) {
+    return ARCHIVE_FATAL;
+  }
+  if (offset < -base) return ARCHIVE_FATAL;
+  if (base + offset != source.position) source.nextPiece = kFirstPiece;
+  source.position = base + offset;
+  return source.position;
 }
 
 // Passing over bytes by seeking costs nothing; without a seek libarchive reads
@@ -101,7 +156,8 @@ la_int64_t SkipOver(struct archive*, void* data, la_int64_t request) {
   Source& source = *static_cast<Source*>(data);
   if (!source.seekable || request <= 0) return 0;
   source.nextPiece = kFirstPiece;
-  return source.file->Seek(request, SEEK_CUR) < 0 ? 0 : request;
+  source.position += request;
+  return request;
 }
 
 // True when passing over an entry means unpacking it: under a compression
@@ -201,16 +257,18 @@ class MemberSearch {
       if (declared && size > limits_.maxMember) {
         passedOver_ = tooLarge;
       } else {
-        std::string text(limits_.maxMember + 1, '\0');
-        size_t got = 0;
+        // Read in chunks up to one byte past the bound (which tells a member
+        // that is too large), into a text that grows only as far as needed.
+        std::string text;
+        char chunk[4096];
         la_ssize_t n = 0;
-        while (got < text.size() &&
-               (n = archive_read_data(a_, text.data() + got, text.size() - got)) > 0) {
-          got += static_cast<size_t>(n);
+        while (text.size() <= limits_.maxMember &&
+               (n = archive_read_data(a_, chunk, std::min(sizeof chunk, limits_.maxMember + 1 - text.size()))) > 0) {
+          text.append(chunk, static_cast<size_t>(n));
         }
+        const size_t got = text.size();
         if (n < 0) return Failed(member + ": ");
         if (got <= limits_.maxMember) {
-          text.resize(got);
           best_.status = MemberStatus::kFound;
           best_.name = member;
           best_.text = std::move(text);
@@ -251,21 +309,74 @@ class MemberSearch {
   size_t entries_ = 0;
 };
 
+// Reads the archive through `a`, whose readers are set; none when none of
+// them knows the content.
+std::optional<ArchiveMember> Open(struct archive* a, Source& source,
+                                  const std::vector<std::string_view>& names,
+                                  const ArchiveLimits& limits) {
+  archive_read_set_read_callback(a, ReadPiece);
+  if (source.seekable) archive_read_set_seek_callback(a, SeekTo);
+  archive_read_set_skip_callback(a, SkipOver);
+  archive_read_set_callback_data(a, &source);
+  MemberSearch search(a, source, names, limits);
+  if (archive_read_open1(a) != ARCHIVE_OK) {
+    // No reader matched the first bytes.
+    if (!source.overRead && archive_errno(a) == kFileFormatError) return std::nullopt;
+    return search.Failed("");
+  }
+  return search.Run();
+}
+
+// While libarchive converts the DOS times of an archive's entries (mktime),
+// the C library looks at /etc/localtime again for every conversion unless TZ
+// is set; on a board of thousands of archives that was a fifth of the work.
+// For the read, an unset TZ is set to the very zone the system uses, and
+// unset again afterwards.
+class SystemZoneForTheRead {
+ public:
+  SystemZoneForTheRead() : set_(std::getenv("TZ") == nullptr) {
+    if (set_) setenv("TZ", ":/etc/localtime", 1);
+  }
+  ~SystemZoneForTheRead() {
+    if (set_) unsetenv("TZ");
+  }
+  SystemZoneForTheRead(const SystemZoneForTheRead&) = delete;
+  SystemZoneForTheRead& operator=(const SystemZoneForTheRead&) = delete;
+
+ private:
+  const bool set_;
+};
+
 }  // namespace
 
 ArchiveMember ReadArchiveMember(FileSystem& files, std::string_view path,
                                 const std::vector<std::string_view>& names,
                                 const ArchiveLimits& limits) {
+  const SystemZoneForTheRead zone;
   auto source = std::make_unique<Source>();
+  source->piece = PieceBuffer();
   source->file = files.OpenForReading(path);
   if (!source->file) return WithStatus(MemberStatus::kUnreadable, "cannot be opened");
   source->seekable = source->file->Seek(0, SEEK_CUR) == 0;
+  if (source->seekable) source->size = source->file->Size();
   source->maxRead = limits.maxRead;
 
-  const ArchiveHandle handle(archive_read_new());
-  struct archive* a = handle.get();
-  if (!a) return WithStatus(MemberStatus::kUnreadable, "out of memory");
-  for (const EnableFilter enable : BuiltInFilters()) enable(a);
+  // Most archives of a board are ZIP files, and telling one needs only the ZIP
+  // reader: it is asked alone first, and every reader (and filter) only when
+  // it does not know the content. A source that cannot go back to its start
+  // gets every reader at once.
+  if (source->seekable) {
+    const ArchiveHandle zipOnly(archive_read_new());
+    if (!zipOnly) return WithStatus(MemberStatus::kUnreadable, "out of memory");
+    archive_read_support_format_zip(zipOnly.get());
+    if (std::optional<ArchiveMember> member = Open(zipOnly.get(), *source, names, limits)) {
+      return *std::move(member);
+    }
+    source->position = 0;
+  }
+  const ArchiveHandle every(archive_read_new());
+  if (!every) return WithStatus(MemberStatus::kUnreadable, "out of memory");
+  for (const EnableFilter enable : BuiltInFilters()) enable(every.get());
   for (const EnableFilter enable :
        {archive_read_support_format_7zip, archive_read_support_format_ar,
         archive_read_support_format_cab, archive_read_support_format_cpio,
@@ -273,21 +384,9 @@ ArchiveMember ReadArchiveMember(FileSystem& files, std::string_view path,
         archive_read_support_format_rar, archive_read_support_format_rar5,
         archive_read_support_format_tar, archive_read_support_format_warc,
         archive_read_support_format_xar, archive_read_support_format_zip}) {
-    enable(a);
+    enable(every.get());
   }
-  archive_read_set_read_callback(a, ReadPiece);
-  if (source->seekable) archive_read_set_seek_callback(a, SeekTo);
-  archive_read_set_skip_callback(a, SkipOver);
-  archive_read_set_callback_data(a, source.get());
-  MemberSearch search(a, *source, names, limits);
-  if (archive_read_open1(a) != ARCHIVE_OK) {
-    // No format matched the first bytes: the content is no archive.
-    if (!source->overRead && archive_errno(a) == kFileFormatError) {
-      return WithStatus(MemberStatus::kNotArchive);
-    }
-    return search.Failed("");
-  }
-  return search.Run();
+  return Open(every.get(), *source, names, limits).value_or(WithStatus(MemberStatus::kNotArchive));
 }
 
 }  // namespace tessaron
