@@ -10,19 +10,12 @@
 #include <memory>
 #include <optional>
 
+#include "archive/archive_input.h"
 #include "base/compare.h"
 
 namespace tessaron {
 
 namespace {
-
-// Reads of the file for libarchive: the first one large (the few bytes a
-// format is told by lie anywhere in the first 36 KB, and most archives a board
-// holds are smaller), small right after a seek (an index entry, a local
-// header), doubling while reading on, so that passing from entry to entry
-// reads little and a packed stream is still read in large pieces.
-constexpr size_t kFirstPiece = 1024;
-constexpr size_t kLargestPiece = 64 * 1024;
 
 // libarchive says that no format matched with its errno of file-format errors:
 // EFTYPE where the system has one, else EILSEQ.
@@ -57,107 +50,6 @@ const std::vector<EnableFilter>& BuiltInFilters() {
     return builtIn;
   }();
   return filters;
-}
-
-// The file as libarchive reads it: pieces through the ByteSource, and the
-// count of bytes read held to its bound. libarchive seeks often (to the end to
-// learn the size, back, to an index); where the source can seek, the position
-// is kept here and the file is moved only when a read needs it.
-struct Source {
-  std::unique_ptr<ByteSource> file;
-  bool seekable = false;
-  int64_t position = 0;      // where libarchive reads next
-  int64_t filePosition = 0;  // where the ByteSource stands
-  int64_t size = -1;         // the file's size, once asked for
-  uint64_t read = 0;
-  uint64_t maxRead = 0;
-  bool overRead = false;
-  size_t nextPiece = kLargestPiece;
-  char* piece = nullptr;  // kLargestPiece bytes
-  // The bytes of the file the piece holds: libarchive seeks back and forth
-  // within an archive's last piece (all of a small archive) without a read.
-  int64_t pieceStart = 0;
-  int64_t pieceEnd = 0;
-};
-
-// The pieces are read into one buffer, kept for the next archive: a board
-// has thousands, and a fresh buffer for each cost more than reading them.
-char* PieceBuffer() {
-  static thread_local const std::unique_ptr<char[]> buffer(new char[kLargestPiece]);
-  return buffer.get();
-}
-
-la_ssize_t ReadPiece(struct archive* a, void* data, const void** buffer) {
-  Source& source = *static_cast<Source*>(data);
-  if (source.read >= source.maxRead) {
-    source.overRead = true;
-    archive_set_error(a, EFBIG, "more bytes to read than allowed");
-    return -1;
-  }
-  if (source.seekable) {
-    if (source.position >= source.pieceStart && source.position < source.pieceEnd) {
-      const int64_t left = source.pieceEnd - source.position;
-      *buffer = source.piece + (source.position - source.pieceStart);
-      source.position = source.pieceEnd;
-      return static_cast<la_ssize_t>(left);
-    }
-    if (source.size >= 0 && source.position >= source.size) return 0;  // the end
-    if (source.filePosition != source.position) {
-      if (source.file->Seek(source.position, SEEK_SET) < 0) {
-        archive_set_error(a, EIO, "seek error");
-        return -1;
-      }
-      source.filePosition = source.position;
-    }
-  }
-  const size_t want =
-      static_cast<size_t>(std::min<uint64_t>(source.nextPiece, source.maxRead - source.read));
-  const long got = source.file->Read(source.piece, want);
-  if (got < 0) {
-    archive_set_error(a, EIO, "read error");
-    return -1;
-  }
-  source.read += static_cast<uint64_t>(got);
-  if (got > 0) {  // the end read nothing into the piece: it still holds the last bytes
-    source.pieceStart = source.position;
-    source.pieceEnd = source.position + got;
-  }
-  source.position += got;
-  source.filePosition += got;
-  source.nextPiece = std::min(source.nextPiece * 4, kLargestPiece);
-  *buffer = source.piece;
-  return got;
-}
-
-la_int64_t SeekTo(struct archive*, void* data, la_int64_t offset, int whence) {
-  Source& source = *static_cast<Source*>(data);
-  int64_t base = 0;
-  if (whence == SEEK_CUR) {
-    base = source.position;
-  } else if (whence == SEEK_END) {
-    if (source.size < 0) {
-      source.size = source.file->Seek(0, SEEK_END);
-      if (source.size < 0) return ARCHIVE_FATAL;
-      source.filePosition = source.size;
-    }
-    base = source.size;
-  } else if (whence != SEEK_SET) {
-    return ARCHIVE_FATAL;
-  }
-  if (offset < -base) return ARCHIVE_FATAL;
-  if (base + offset != source.position) source.nextPiece = kFirstPiece;
-  source.position = base + offset;
-  return source.position;
-}
-
-// Passing over bytes by seeking costs nothing; without a seek libarchive reads
-// them (and counts them against the bound).
-la_int64_t SkipOver(struct archive*, void* data, la_int64_t request) {
-  Source& source = *static_cast<Source*>(data);
-  if (!source.seekable || request <= 0) return 0;
-  source.nextPiece = kFirstPiece;
-  source.position += request;
-  return request;
 }
 
 // True when passing over an entry means unpacking it: under a compression
@@ -204,8 +96,8 @@ std::string Amount(uint64_t bytes) {
 // One search through one archive.
 class MemberSearch {
  public:
-  MemberSearch(struct archive* a, const Source& source, const std::vector<std::string_view>& names,
-               const ArchiveLimits& limits)
+  MemberSearch(struct archive* a, const ArchiveInput& source,
+               const std::vector<std::string_view>& names, const ArchiveLimits& limits)
       : a_(a), source_(source), names_(names), limits_(limits), bestRank_(names.size()) {}
 
   ArchiveMember Run() {
@@ -299,7 +191,7 @@ class MemberSearch {
   }
 
   struct archive* a_;
-  const Source& source_;
+  const ArchiveInput& source_;
   const std::vector<std::string_view>& names_;
   const ArchiveLimits& limits_;
   ArchiveMember best_;  // a later name found first, kept while the search goes on
@@ -311,13 +203,10 @@ class MemberSearch {
 
 // Reads the archive through `a`, whose readers are set; none when none of
 // them knows the content.
-std::optional<ArchiveMember> Open(struct archive* a, Source& source,
+std::optional<ArchiveMember> Open(struct archive* a, ArchiveInput& source,
                                   const std::vector<std::string_view>& names,
                                   const ArchiveLimits& limits) {
-  archive_read_set_read_callback(a, ReadPiece);
-  if (source.seekable) archive_read_set_seek_callback(a, SeekTo);
-  archive_read_set_skip_callback(a, SkipOver);
-  archive_read_set_callback_data(a, &source);
+  ReadThrough(a, &source);
   MemberSearch search(a, source, names, limits);
   if (archive_read_open1(a) != ARCHIVE_OK) {
     // No reader matched the first bytes.
@@ -353,8 +242,7 @@ ArchiveMember ReadArchiveMember(FileSystem& files, std::string_view path,
                                 const std::vector<std::string_view>& names,
                                 const ArchiveLimits& limits) {
   const SystemZoneForTheRead zone;
-  auto source = std::make_unique<Source>();
-  source->piece = PieceBuffer();
+  auto source = std::make_unique<ArchiveInput>();
   source->file = files.OpenForReading(path);
   if (!source->file) return WithStatus(MemberStatus::kUnreadable, "cannot be opened");
   source->seekable = source->file->Seek(0, SEEK_CUR) == 0;
