@@ -2,7 +2,6 @@
 // handles.
 #include "msgbase/jam/jam_base.h"
 
-#include <cstring>
 #include <utility>
 
 #include "msgbase/jam/jam_files.h"
@@ -10,72 +9,6 @@
 namespace tessaron {
 
 namespace {
-
-class JamMessage : public Message {
- public:
-  JamMessage(JamFiles& files, Clock& clock, MessageOpenMode mode, uint32_t number, JamLoaded loaded)
-      : files_(files), clock_(clock), mode_(mode), number_(number), loaded_(std::move(loaded)) {}
-
-  size_t TextLength() override { return loaded_.decoded ? loaded_.text.size() : 0; }
-
-  long Read(MessageHeader* header, size_t count, std::string* text) override {
-    if (mode_ == MessageOpenMode::kCreate) return -1;
-    if (!loaded_.decoded) {
-      files_.Fail("message " + std::to_string(number_) + ": text longer than " +
-                  std::to_string(kMaxTextLength) + " bytes");
-      return -1;
-    }
-    *header = loaded_.header;
-    if (!text) return 0;
-    text->assign(loaded_.text, 0, std::min(count, loaded_.text.size()));
-    return static_cast<long>(text->size());
-  }
-
-  long Write(const MessageHeader& header, const char* text, size_t textLength, size_t totalLength,
-             size_t controlLength, const char* control) override {
-    files_.failure.clear();
-    const bool headerAlone =
-        !text && textLength == 0 && totalLength == 0 && controlLength == 0 && !control;
-    if (mode_ == MessageOpenMode::kCreate) {
-      if (headerAlone || written_) return -1;
-      // The text is stored without its NUL: readers copy it as it is, and a
-      // NUL would end a packed message early.
-      const std::string_view body = text ? std::string_view(text, strnlen(text, textLength)) : "";
-      const std::string_view items =
-          control ? std::string_view(control, strnlen(control, controlLength)) : "";
-      written_ = AppendJamMessage(files_, header, body, items);
-      return written_ ? 0 : -1;
-    }
-    if (mode_ != MessageOpenMode::kReadWrite || !headerAlone || !loaded_.decoded) return -1;
-    // Only attributes change in place; names, subject and addresses live in
-    // subfields, and changing them would move the header, which is never done.
-    MessageHeader rest = header;
-    rest.attributes = loaded_.header.attributes;
-    const MessageHeader& was = loaded_.header;
-    if (rest.from != was.from || rest.to != was.to || rest.subject != was.subject ||
-        rest.origin != was.origin || rest.destination != was.destination ||
-        rest.writtenDate != was.writtenDate || rest.writtenTime != was.writtenTime ||
-        rest.arrivedDate != was.arrivedDate || rest.arrivedTime != was.arrivedTime) {
-      files_.Fail("message " + std::to_string(number_) + ": only attributes are rewritten");
-      return -1;
-    }
-    const uint32_t added = JamAttributesOf(header.attributes & ~was.attributes);
-    const uint32_t removed = JamAttributesOf(was.attributes & ~header.attributes);
-    if (added == 0 && removed == 0) return 0;
-    const uint32_t now = JamSecondsOfLocal(LocalTime(clock_.Now()));
-    if (!MarkJamMessage(files_, number_, added, removed, now)) return -1;
-    loaded_.header.attributes = header.attributes;
-    return 0;
-  }
-
- private:
-  JamFiles& files_;
-  Clock& clock_;
-  MessageOpenMode mode_;
-  uint32_t number_;
-  JamLoaded loaded_;
-  bool written_ = false;
-};
 
 class JamArea : public MessageArea {
  public:
@@ -117,7 +50,7 @@ class JamArea : public MessageArea {
       if (position >= start + records.size()) {
         start = position;
         ReadIndexPiece(start, &records);
-        // A record that cannot be read is left to OpenMessage, which reports it.
+        // A record that cannot be read is left to ReadMessage, which reports it.
         if (records.empty()) return number;
       }
       if (IsMessage(records[position - start])) return number;
@@ -125,29 +58,69 @@ class JamArea : public MessageArea {
     return 0;
   }
 
-  std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) override {
+  uint32_t MessageLimit() override { return 0; }
+
+  MessageStatus ReadMessage(uint32_t number, NetmailMessage* message) override {
     files_.failure.clear();
-    if (mode == MessageOpenMode::kCreate) {
-      if (number != 0) return nullptr;  // only new messages are created
-      return std::make_unique<JamMessage>(files_, clock_, mode, 0, JamLoaded());
-    }
     JamLoaded loaded;
-    if (!LoadJamMessage(files_, number, startup_, &loaded)) {
-      // Read without the lock, the message may have been caught while another
-      // program was writing it: once more under the lock.
-      std::string first = std::exchange(files_.failure, {});
-      if (!files_.Lock()) {
-        if (!first.empty()) files_.failure = std::move(first);  // what is wrong says more
-        return nullptr;
-      }
-      const bool read = LoadJamMessage(files_, number, startup_, &loaded);
-      files_.Unlock();
-      if (!read) return nullptr;
+    if (!Load(number, &loaded)) return MessageStatus::kNotOpened;
+    if (!loaded.decoded) {
+      files_.Fail("message " + std::to_string(number) + ": text longer than " +
+                  std::to_string(kMaxTextLength) + " bytes");
+      return MessageStatus::kNotRead;
     }
-    return std::make_unique<JamMessage>(files_, clock_, mode, number, std::move(loaded));
+    message->header = std::move(loaded.header);
+    message->text = std::move(loaded.text);
+    message->control = std::move(loaded.control);
+    return MessageStatus::kDone;
+  }
+
+  // JAM numbers never shift: the number read is the message marked.
+  // A message that does not read whole is never written to.
+  MessageStatus MarkReceived(uint32_t number) override {
+    files_.failure.clear();
+    JamLoaded loaded;
+    if (!Load(number, &loaded)) return MessageStatus::kNotOpened;
+    if (!loaded.decoded) return MessageStatus::kNotRead;
+    return MarkJamMessage(files_, number, JamSecondsOfLocal(LocalTime(clock_.Now())));
+  }
+
+  uint32_t Append(const NetmailMessage& message) override {
+    files_.failure.clear();
+    // Stored without a NUL: readers copy the text as it is, and a NUL would
+    // end a packed message early.
+    const std::string_view text = std::string_view(message.text).substr(0, message.text.find('\0'));
+    uint32_t number = 0;
+    if (!AppendJamMessage(files_, message.header, text, message.control, &number)) return 0;
+    appended_ = true;
+    return number;
+  }
+
+  // The index records and the base header that publish the appended messages;
+  // their texts and headers were flushed before. Marks are not flushed
+  // (message_base.h), though one made before lands with the base header.
+  bool Sync() override {
+    if (!appended_) return true;
+    appended_ = false;
+    if (files_.index->Sync() && files_.headers->Sync()) return true;
+    return files_.Fail(files_.stem + ": flushing its files failed");
   }
 
  private:
+  // Reads message `number`; read without the lock, it may have been caught
+  // while another program was writing it: then once more under the lock.
+  bool Load(uint32_t number, JamLoaded* loaded) {
+    if (LoadJamMessage(files_, number, startup_, loaded)) return true;
+    std::string first = std::exchange(files_.failure, {});
+    if (!files_.Lock()) {
+      if (!first.empty()) files_.failure = std::move(first);  // what is wrong says more
+      return false;
+    }
+    const bool read = LoadJamMessage(files_, number, startup_, loaded);
+    files_.Unlock();
+    return read;
+  }
+
   bool Refresh(bool* whole = nullptr) {
     JamBaseHeader base;
     uint32_t records = 0;
@@ -170,7 +143,7 @@ class JamArea : public MessageArea {
 
   // False for a hole and for a message flagged deleted: numbers the scan
   // passes over silently. A header that cannot be read is left to
-  // OpenMessage, which reports it.
+  // ReadMessage, which reports it.
   bool IsMessage(const JamIndexRecord& record) {
     if (record.hole()) return false;
     JamMessageHeader fixed;
@@ -184,6 +157,7 @@ class JamArea : public MessageArea {
   Clock& clock_;
   JamBaseHeader base_;
   uint32_t records_ = 0;
+  bool appended_ = false;  // a message was appended since the last Sync
 };
 
 // Opens one file of the base for reading and writing; null, and the reason

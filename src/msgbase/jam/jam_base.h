@@ -33,12 +33,15 @@
 //   76-byte fixed header, rewritten in place, then the base header's
 //   modification counter raised. Nothing else of the message changes.
 // - A reply is appended as local private netmail: its text at the end of the
-//   text file, its header and subfields at the end of the header file, its
-//   index record at the end of the index, then the base header with the active
-//   count and the modification counter raised; then the three files are
-//   flushed, before the robot marks the request. A kill at any moment leaves
-//   a base every reader opens (bytes past the last record are skipped by
-//   readers and followed by the next append). Reply links stay 0.
+//   text file, its header and subfields at the end of the header file (both
+//   flushed), its index record at the end of the index, then the base header
+//   with the active count and the modification counter raised; Sync flushes
+//   the index and the base header, before the robot marks the request. A
+//   kill at any moment leaves a base every reader opens (bytes past the last
+//   record are skipped by readers and followed by the next append), and a
+//   power cut never leaves a numbered message without its bytes. Reply links
+//   stay 0.
+// - A mark is not flushed (message_base.h).
 #ifndef TESSARON_MSGBASE_JAM_JAM_BASE_H_
 #define TESSARON_MSGBASE_JAM_JAM_BASE_H_
 

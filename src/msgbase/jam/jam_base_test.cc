@@ -67,14 +67,20 @@ class JamBaseTest : public ::testing::Test {
                                         dir.Read("net.jdx"));
   }
   // Reads message `number`; the text, or "(none)" / "(unread)".
-  std::string Text(MessageArea& area, uint32_t number, MessageHeader* header = nullptr) {
-    auto message = area.OpenMessage(MessageOpenMode::kRead, number);
-    if (!message) return "(none)";
-    MessageHeader read;
-    std::string text;
-    if (message->Read(&read, message->TextLength(), &text) < 0) return "(unread)";
-    if (header) *header = read;
-    return text;
+  std::string Text(MessageArea& area, uint32_t number, MessageHeader* header = nullptr,
+                   std::string* control = nullptr) {
+    NetmailMessage message;
+    switch (area.ReadMessage(number, &message)) {
+      case MessageStatus::kDone:
+        break;
+      case MessageStatus::kNotRead:
+        return "(unread)";
+      default:
+        return "(none)";
+    }
+    if (header) *header = message.header;
+    if (control) *control = message.control;
+    return message.text;
   }
   // Every number the robot's scan visits.
   std::vector<uint32_t> Numbers(MessageArea& area) {
@@ -85,29 +91,20 @@ class JamBaseTest : public ::testing::Test {
     }
     return numbers;
   }
-  long Reply(MessageArea& area, const std::string& to, const std::string& text) {
-    MessageHeader header;
-    header.attributes = kAttributeLocal;
-    header.from = "Tessaron";
-    header.to = to;
-    header.subject = "Files";
-    header.origin = {2, 240, 100, 0};
-    header.destination = {2, 240, 5, 3};
-    header.writtenDate = header.arrivedDate = MakePackedDate(16, 12, 2026);
-    header.writtenTime = header.arrivedTime = MakePackedTime(12, 30, 4);
-    auto message = area.OpenMessage(MessageOpenMode::kCreate, 0);
-    if (!message) return -2;
-    const std::string control = "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c";
-    return message->Write(header, text.c_str(), text.size() + 1, text.size() + 1,
-                          control.size() + 1, control.c_str());
-  }
-  long Mark(MessageArea& area, uint32_t number) {
-    auto message = area.OpenMessage(MessageOpenMode::kReadWrite, number);
-    if (!message) return -2;
-    MessageHeader header;
-    if (message->Read(&header, 0, nullptr) < 0) return -3;
-    header.attributes |= kAttributeReceived;
-    return message->Write(header, nullptr, 0, 0, 0, nullptr);
+  // Appends a reply; its number, 0 when it was not written.
+  uint32_t Reply(MessageArea& area, const std::string& to, const std::string& text) {
+    NetmailMessage reply;
+    reply.header.attributes = kAttributeLocal;
+    reply.header.from = "Tessaron";
+    reply.header.to = to;
+    reply.header.subject = "Files";
+    reply.header.origin = {2, 240, 100, 0};
+    reply.header.destination = {2, 240, 5, 3};
+    reply.header.writtenDate = reply.header.arrivedDate = MakePackedDate(16, 12, 2026);
+    reply.header.writtenTime = reply.header.arrivedTime = MakePackedTime(12, 30, 4);
+    reply.control = "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c";
+    reply.text = text;
+    return area.Append(reply);
   }
   // The base's four files as they are.
   std::string Files() {
@@ -225,8 +222,8 @@ TEST_F(JamBaseTest, NumbersAreTheBasesOwnEvenFarAbove32767) {
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(Numbers(*area), (std::vector<uint32_t>{70000, 70001}));
   EXPECT_EQ(Text(*area, 70001), "F a\r");
-  ASSERT_EQ(Mark(*area, 70001), 0);
-  ASSERT_EQ(Reply(*area, "Joe User", "x"), 0);
+  ASSERT_EQ(area->MarkReceived(70001), MessageStatus::kDone);
+  ASSERT_EQ(Reply(*area, "Joe User", "x"), 70002u);
   EXPECT_EQ(area->HighestMessage(), 70002u);
   EXPECT_EQ(Back().problem, "");
   EXPECT_EQ(Back().messages[2].number, 70002u);
@@ -242,7 +239,7 @@ TEST_F(JamBaseTest, NumbersAreTheBasesOwnEvenFarAbove32767) {
   EXPECT_EQ(Numbers(*area), (std::vector<uint32_t>{1, 2}));
   EXPECT_EQ(Text(*area, 1), "H\r");
   EXPECT_EQ(Text(*area, 2), "F a\r");
-  ASSERT_EQ(Reply(*area, "Joe User", "x"), 0);
+  ASSERT_EQ(Reply(*area, "Joe User", "x"), 3u);
   const auto back = Back();
   EXPECT_EQ(back.baseNumber, 0u);
   ASSERT_EQ(back.messages.size(), 3u);
@@ -256,7 +253,7 @@ TEST_F(JamBaseTest, NumbersAreTheBasesOwnEvenFarAbove32767) {
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(Numbers(*area), (std::vector<uint32_t>{0xFFFFFFFE, 0xFFFFFFFF}));
   const std::string before = Files();
-  EXPECT_EQ(Reply(*area, "Joe User", "x"), -1);
+  EXPECT_EQ(Reply(*area, "Joe User", "x"), 0u);
   EXPECT_EQ(area->TakeFailure(), dir.Path("net") + ": no message number left");
   EXPECT_EQ(Files(), before);
 }
@@ -276,7 +273,8 @@ TEST_F(JamBaseTest, AppendsAReplyThatOtherJamProgramsRead) {
   auto area = Open();
   ASSERT_NE(area, nullptr);
   const std::string text = "\r    H\rHelp\r\r---\r";
-  ASSERT_EQ(Reply(*area, "Joe User", text), 0);
+  ASSERT_EQ(Reply(*area, "Joe User", text), 2u);
+  EXPECT_TRUE(area->Sync());
   EXPECT_EQ(area->HighestMessage(), 2u);
 
   const auto back = Back();
@@ -316,62 +314,52 @@ TEST_F(JamBaseTest, AppendsAReplyThatOtherJamProgramsRead) {
   EXPECT_EQ(reply.text, text);
   // Read back through the area, as the robot's next scan sees it.
   MessageHeader header;
-  EXPECT_EQ(Text(*area, 2, &header), text);
+  std::string control;
+  EXPECT_EQ(Text(*area, 2, &header, &control), text);
   EXPECT_EQ(header.attributes, 0x0101u);
   EXPECT_EQ(header.destination, (NetAddress{2, 240, 5, 3}));
-  // Only new messages are created.
-  EXPECT_EQ(area->OpenMessage(MessageOpenMode::kCreate, 3), nullptr);
+  EXPECT_EQ(control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c");
 }
 
 TEST_F(JamBaseTest, MarksARequestInItsFixedHeaderAlone) {
   JamTestBase base;
   base.messages = {JamRequest("Tessaron", "H\r"), JamRequest("Tessaron", "F x\r")};
   Write(base);
-  const std::string jhr = dir.Read("net.jhr"), jdt = dir.Read("net.jdt"), jdx = dir.Read("net.jdx");
+  const std::string jdt = dir.Read("net.jdt"), jdx = dir.Read("net.jdx");
   auto area = Open();
   ASSERT_NE(area, nullptr);
-  auto message = area->OpenMessage(MessageOpenMode::kReadWrite, 2);
-  ASSERT_NE(message, nullptr);
-  MessageHeader header;
-  ASSERT_EQ(message->Read(&header, 0, nullptr), 0);
+  EXPECT_EQ(Text(*area, 2), "F x\r");
   // Meanwhile another program sets a bit of its own and moves the counter on.
   base.modCounter = 9;
   base.messages[1].attribute |= 0x00400000;
   Write(base);
   const std::string moved = dir.Read("net.jhr");
-  header.attributes |= kAttributeReceived;
-  ASSERT_EQ(message->Write(header, nullptr, 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(area->MarkReceived(2), MessageStatus::kDone);
 
   // Only the attribute, the date received and the counter change.
   std::string expected = moved;
-  const size_t at = Word(dir.Read("net.jdx"), 12);
+  const size_t at = Word(jdx, 12);
   expected[8] = 10;
   expected[at + 52] = 0x1C;  // private, sent, and now read; the other bit kept
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     expected[at + 40 + i] = static_cast<char>((kNowLocal >> (8 * i)) & 0xFF);
+  }
   EXPECT_EQ(dir.Read("net.jhr"), expected);
   EXPECT_EQ(dir.Read("net.jdt"), jdt);
   EXPECT_EQ(dir.Read("net.jdx"), jdx);
   EXPECT_EQ(Back().messages[1].attribute, 0x0240001Cu);
+  MessageHeader header;
+  EXPECT_EQ(Text(*area, 2, &header), "F x\r");
+  EXPECT_EQ(header.attributes, 0x000Du);  // private, sent, received
 
   // Marking it again changes nothing; a message deleted meanwhile is not marked.
-  ASSERT_EQ(message->Write(header, nullptr, 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(area->MarkReceived(2), MessageStatus::kDone);
   EXPECT_EQ(dir.Read("net.jhr"), expected);
-  auto first = area->OpenMessage(MessageOpenMode::kReadWrite, 1);
-  ASSERT_NE(first, nullptr);
-  ASSERT_EQ(first->Read(&header, 0, nullptr), 0);
   base.messages[0].attribute |= 0x80000000;
   Write(base);
   const std::string deleted = Files();
-  header.attributes |= kAttributeReceived;
-  EXPECT_EQ(first->Write(header, nullptr, 0, 0, 0, nullptr), -1);
-  EXPECT_EQ(area->TakeFailure(), "message 1: deleted by another program");
-  // A header rewrite that would move the header (a new name) is refused.
-  auto second = area->OpenMessage(MessageOpenMode::kReadWrite, 2);
-  ASSERT_NE(second, nullptr);
-  ASSERT_EQ(second->Read(&header, 0, nullptr), 0);
-  header.to = "Someone";
-  EXPECT_EQ(second->Write(header, nullptr, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(area->MarkReceived(1), MessageStatus::kNotOpened);
+  EXPECT_EQ(area->MarkReceived(3), MessageStatus::kNotOpened);
   EXPECT_EQ(Files(), deleted);
 }
 
@@ -430,9 +418,10 @@ TEST_F(JamBaseTest, ADamagedMessageIsReportedAndNeverWrittenInto) {
     EXPECT_EQ(Text(*area, 3), "S y\r");
     // The damaged message is never marked; a reply still goes at the ends.
     const std::string before = dir.Read("net.jhr");
-    EXPECT_EQ(Mark(*area, 2), -2);
+    EXPECT_EQ(area->MarkReceived(2), MessageStatus::kNotOpened);
+    EXPECT_EQ(area->TakeFailure(), c.failure);
     EXPECT_EQ(dir.Read("net.jhr"), before);
-    EXPECT_EQ(Reply(*area, "Joe User", "x"), 0);
+    EXPECT_EQ(Reply(*area, "Joe User", "x"), 4u);
     EXPECT_EQ(dir.Read("net.jhr").substr(1024, before.size() - 1024), before.substr(1024));
   }
   // A text longer than the robot takes is opened but not read.
@@ -442,6 +431,9 @@ TEST_F(JamBaseTest, ADamagedMessageIsReportedAndNeverWrittenInto) {
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(Text(*area, 2), "(unread)");
   EXPECT_EQ(area->TakeFailure(), "message 2: text longer than 65535 bytes");
+  const std::string before = Files();
+  EXPECT_EQ(area->MarkReceived(2), MessageStatus::kNotRead);
+  EXPECT_EQ(Files(), before);
 }
 
 // Another process holds the byte-0 record lock, as crashmail or GoldED does
@@ -492,8 +484,6 @@ TEST_F(JamBaseTest, ABaseLockedByAnotherProgramIsNeitherOpenedNorWritten) {
   Write(base);
   auto area = Open();
   ASSERT_NE(area, nullptr);
-  auto request = area->OpenMessage(MessageOpenMode::kReadWrite, 1);
-  ASSERT_NE(request, nullptr);
   const std::string before = Files();
   {
     LockHolder holder(dir.Path("net.jhr"));
@@ -501,16 +491,14 @@ TEST_F(JamBaseTest, ABaseLockedByAnotherProgramIsNeitherOpenedNorWritten) {
     EXPECT_EQ(Open(), nullptr);
     EXPECT_EQ(failure, dir.Path("net") + ".jhr: locked by another program");
     EXPECT_EQ(Text(*area, 1), "H\r");  // reading takes no lock
-    EXPECT_EQ(Reply(*area, "Joe User", "x"), -1);
+    EXPECT_EQ(Reply(*area, "Joe User", "x"), 0u);
     EXPECT_EQ(area->TakeFailure(), dir.Path("net") + ".jhr: locked by another program");
-    MessageHeader header;
-    ASSERT_EQ(request->Read(&header, 0, nullptr), 0);
-    header.attributes |= kAttributeReceived;
-    EXPECT_EQ(request->Write(header, nullptr, 0, 0, 0, nullptr), -1);
+    EXPECT_EQ(area->MarkReceived(1), MessageStatus::kNotWritten);
     EXPECT_EQ(Files(), before);
   }
   // Once the other program is done, the lock is ours; and we release it.
-  EXPECT_EQ(Reply(*area, "Joe User", "x"), 0);
+  EXPECT_EQ(Reply(*area, "Joe User", "x"), 2u);
+  EXPECT_EQ(area->MarkReceived(1), MessageStatus::kDone);
   LockHolder after(dir.Path("net.jhr"));
   EXPECT_TRUE(after.locked());
 }
@@ -578,15 +566,19 @@ TEST_F(JamBaseTest, ChangesAreMadeInAnOrderThatLeavesAReadableBaseAtEveryStep) {
   auto area = Open();
   ASSERT_NE(area, nullptr);
   log.steps.clear();
-  ASSERT_EQ(Reply(*area, "Joe User", "x"), 0);
-  ASSERT_EQ(Mark(*area, 1), 0);
+  ASSERT_EQ(Reply(*area, "Joe User", "x"), 2u);
+  ASSERT_TRUE(area->Sync());
+  ASSERT_EQ(area->MarkReceived(1), MessageStatus::kDone);
+  ASSERT_TRUE(area->Sync());  // nothing appended since: nothing flushed
+  // The bytes of the message reach the disk before the index numbers it; the
+  // index and the base header before the request is marked.
   const std::vector<std::string> order = {
-      "lock jhr",           "write jdt end",   "write jhr end", "write jdx end", "write jhr start",
-      "sync jdt",           "sync jhr",        "sync jdx",      "unlock jhr",    "lock jhr",
-      "write jhr in place", "write jhr start", "unlock jhr"};
+      "lock jhr",      "write jdt end",      "write jhr end",   "sync jdt",  "sync jhr",
+      "write jdx end", "write jhr start",    "unlock jhr",      "sync jdx",  "sync jhr",
+      "lock jhr",      "write jhr in place", "write jhr start", "unlock jhr"};
   EXPECT_EQ(log.steps, order);
 
-  // Stopped after each step of the append, the base still reads whole, with
+  // Stopped after each write of the append, the base still reads whole, with
   // the request as it was, and the next run appends after the leftovers.
   for (size_t allowed = 0; allowed < 4; ++allowed) {
     SCOPED_TRACE(allowed);
@@ -595,15 +587,16 @@ TEST_F(JamBaseTest, ChangesAreMadeInAnOrderThatLeavesAReadableBaseAtEveryStep) {
     log.writes = 0;
     area = Open();
     ASSERT_NE(area, nullptr);
-    EXPECT_EQ(Reply(*area, "Joe User", "x"), -1);
+    // Once the index record is written the message is there, counted or not.
+    EXPECT_EQ(Reply(*area, "Joe User", "x"), allowed == 3 ? 2u : 0u);
     auto back = Back();
     EXPECT_EQ(back.problem, "");
-    EXPECT_EQ(back.messages.size(), allowed == 3 ? 2u : 1u);  // counted or not: read all the same
+    EXPECT_EQ(back.messages.size(), allowed == 3 ? 2u : 1u);
     log.allowed = SIZE_MAX;
     area = Open();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(Text(*area, 1), "H\r");
-    ASSERT_EQ(Reply(*area, "Joe User", "again"), 0);
+    ASSERT_EQ(Reply(*area, "Joe User", "again"), allowed == 3 ? 3u : 2u);
     back = Back();
     EXPECT_EQ(back.problem, "");
     EXPECT_EQ(back.messages.back().text, "again");

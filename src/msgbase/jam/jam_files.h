@@ -63,6 +63,7 @@ bool JamHeaderIsNumber(const JamBaseHeader& base, const JamMessageHeader& header
 struct JamLoaded {
   MessageHeader header;
   std::string text;      // kludge lines removed
+  std::string control;   // the control items but the addressing ones
   bool decoded = false;  // false: the message is sound but its text is too long
 };
 
@@ -71,15 +72,19 @@ struct JamLoaded {
 bool LoadJamMessage(JamFiles& files, uint32_t number, const LibraryStartup& startup,
                     JamLoaded* loaded);
 
-// Appends a new message under the lock; false when nothing was published.
+// Appends a new message under the lock and gives its number; false when
+// nothing was published. The text and the header are flushed before the
+// index record and the base header publish them; those two are flushed by
+// the next Sync of the area.
 bool AppendJamMessage(JamFiles& files, const MessageHeader& header, std::string_view text,
-                      std::string_view control);
+                      std::string_view control, uint32_t* number);
 
-// Under the lock, sets the attribute bits `added` and clears `removed` (both
-// JAM bits) of message `number`, with `dateReceived` as its date received
-// when READ is added; then raises the modification counter.
-bool MarkJamMessage(JamFiles& files, uint32_t number, uint32_t added, uint32_t removed,
-                    uint32_t dateReceived);
+// Under the lock, sets READ in the attribute of message `number` and
+// `dateReceived` as its date received, then raises the modification counter.
+// Nothing is flushed (see message_base.h). kNotOpened when the message is no
+// longer there (deleted by another program, its header damaged), kNotWritten
+// when the lock was not had or a write failed.
+MessageStatus MarkJamMessage(JamFiles& files, uint32_t number, uint32_t dateReceived);
 
 }  // namespace tessaron
 

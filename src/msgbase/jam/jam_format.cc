@@ -239,11 +239,16 @@ uint32_t JamSecondsOfLocal(const std::tm& local) {
 
 bool DecodeJamMessage(const JamMessageHeader& fixed, const std::vector<JamSubfield>& subfields,
                       std::string_view storedText, const LibraryStartup& startup,
-                      MessageHeader* header, std::string* text) {
+                      MessageHeader* header, std::string* text, std::string* control) {
   const std::string_view raw = storedText.substr(0, storedText.find('\0'));
   if (raw.size() > kMaxTextLength) return false;
   MessageHeader read;
-  AddressKludges kludges;
+  std::string subfieldItems;  // the kludges the subfields hold, each after 0x01
+  const auto addItem = [&subfieldItems](std::string_view keyword, std::string_view data) {
+    subfieldItems += kKludgeMark;
+    subfieldItems.append(keyword);
+    subfieldItems.append(data.substr(0, data.find('\0')));
+  };
   bool haveFrom = false, haveTo = false, haveSubject = false, haveOrigin = false,
        haveDestination = false;
   // The first of each kind counts (more than one destination are carbon
@@ -269,14 +274,32 @@ bool DecodeJamMessage(const JamMessageHeader& fixed, const std::vector<JamSubfie
       case kJamDestinationAddress:
         if (!haveDestination) haveDestination = ReadNetAddress(field.data, &read.destination);
         break;
+      case kJamMsgId:
+        addItem("MSGID: ", field.data);
+        break;
+      case kJamReplyId:
+        addItem("REPLY: ", field.data);
+        break;
+      case kJamPid:
+        addItem("PID: ", field.data);
+        break;
       case kJamFtsKludge:
-        NoteKludge(Trimmed(field.data), &kludges);
+        addItem("", Trimmed(field.data));
+        break;
+      case kJamFlags:
+        addItem("FLAGS ", field.data);
+        break;
+      case kJamTimeZone:
+        addItem("TZUTC: ", field.data);
         break;
       default:
         break;
     }
   }
-  std::string visible = RemoveKludgeLines(raw, &kludges);
+  AddressKludges kludges;
+  std::string items;
+  SplitControlItems(subfieldItems, &kludges, control ? &items : nullptr);
+  std::string visible = RemoveKludgeLines(raw, &kludges, control ? &items : nullptr);
   // The address subfields are the authority; INTL only fills what they lack.
   if (kludges.intl) {
     if (!haveDestination) read.destination = kludges.intlDestination;
@@ -295,6 +318,7 @@ bool DecodeJamMessage(const JamMessageHeader& fixed, const std::vector<JamSubfie
   PackJamSeconds(fixed.dateProcessed, &read.arrivedDate, &read.arrivedTime);
   *header = std::move(read);
   *text = std::move(visible);
+  if (control) *control = std::move(items);
   return true;
 }
 
@@ -319,8 +343,7 @@ std::string EncodeJamSubfields(const MessageHeader& header, std::string_view con
       fixed->replyCrc = JamCrc(data(6));
     } else if (item.starts_with("PID:")) {
       AppendSubfield(&bytes, kJamPid, data(4));
-    } else if (!item.starts_with("INTL ") && !item.starts_with("FMPT ") &&
-               !item.starts_with("TOPT ")) {
+    } else if (!IsAddressKludge(item)) {
       AppendSubfield(&bytes, kJamFtsKludge, Trimmed(item));
     }
   }

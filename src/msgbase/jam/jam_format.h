@@ -64,6 +64,8 @@ enum JamSubfieldId : uint16_t {
   kJamPid = 7,
   kJamTrace = 8,
   kJamFtsKludge = 2000,
+  kJamFlags = 2003,
+  kJamTimeZone = 2004,
 };
 
 struct JamBaseHeader {
@@ -142,10 +144,13 @@ uint32_t JamSecondsOfLocal(const std::tm& local);
 // their rooms, addresses from the address subfields with zones and points
 // they lack filled from INTL, FMPT and TOPT (in FTS-kludge subfields or text
 // lines) and a zone still missing taken as within one zone, kludge lines
-// removed from the text. False when the text is longer than kMaxTextLength.
+// removed from the text. `control` (when given) receives the control items:
+// those of the MSGID, REPLY, PID, FTS-kludge, FLAGS and TZUTC subfields in
+// their order, then the kludge lines of the text, the addressing ones left
+// out. False when the text is longer than kMaxTextLength.
 bool DecodeJamMessage(const JamMessageHeader& fixed, const std::vector<JamSubfield>& subfields,
                       std::string_view storedText, const LibraryStartup& startup,
-                      MessageHeader* header, std::string* text);
+                      MessageHeader* header, std::string* text, std::string* control = nullptr);
 
 // The subfields of a new message: sender, receiver, subject, origin and
 // destination address, then one per control item (MSGID, REPLY and PID in

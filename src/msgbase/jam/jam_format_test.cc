@@ -139,6 +139,22 @@ TEST(JamFormatTest, AMessageReadsAsTheRobotSeesIt) {
   EXPECT_EQ(header.destination, (NetAddress{3, 5, 6, 0}));
   EXPECT_EQ(header.origin, (NetAddress{4, 7, 8, 0}));
   EXPECT_EQ(text, "H\r");
+  // Control items: those of the subfields in their order, then the text's;
+  // the addressing ones are the header's addresses.
+  const testing_support::JamTestSubfields kludges = {
+      {4, "2:240/5 1"},   {2000, "INTL 2:240/100 2:240/5"}, {7, "GED+LNX 1.1.5"},
+      {5, "2:240/100 2"}, {2000, "CHRS: CP866 2"},          {2004, "0300"},
+      {2003, "DIR"}};
+  std::string control;
+  ASSERT_TRUE(DecodeJamMessage(fixed, Fields(kludges), "H\r\x01Via 2:240/5\r\x01TOPT 2\r", startup,
+                               &header, &text, &control));
+  EXPECT_EQ(control,
+            "\x01MSGID: 2:240/5 1\x01PID: GED+LNX 1.1.5\x01REPLY: 2:240/100 2\x01"
+            "CHRS: CP866 2"
+            "\x01TZUTC: 0300\x01"
+            "FLAGS DIR\x01Via 2:240/5");
+  EXPECT_EQ(header.destination, (NetAddress{2, 240, 100, 2}));
+  EXPECT_EQ(text, "H\r");
   // Unknown subfields, and known ids with a high word, are passed over.
   const testing_support::JamTestSubfields unknown = {{999, "x"}, {3, "Tessaron"}};
   std::vector<JamSubfield> withHigh = Fields(unknown);

@@ -171,7 +171,8 @@ bool LoadJamMessage(JamFiles& files, uint32_t number, const LibraryStartup& star
     return files.Fail(files.Name(".jdt") + ": cannot be read");
   }
   JamLoaded read;
-  read.decoded = DecodeJamMessage(fixed, subfields, stored, startup, &read.header, &read.text);
+  read.decoded =
+      DecodeJamMessage(fixed, subfields, stored, startup, &read.header, &read.text, &read.control);
   *loaded = std::move(read);
   return true;
 }

@@ -2,7 +2,7 @@
 // marking a request. Both run under the byte-0 lock of the header file from
 // before the base header is read until it is written, read anew everything
 // they depend on, check every write and write nothing more after a failure.
-// A failure before the base header is written leaves bytes past the last
+// A failure before the index record is written leaves bytes past the last
 // record of a file, which every reader skips and the next append follows.
 #include "msgbase/jam/jam_files.h"
 
@@ -25,7 +25,7 @@ bool WriteAt(JamFiles& files, UpdateFile& file, const char* extension, uint64_t 
 }
 
 bool Append(JamFiles& files, const MessageHeader& header, std::string_view text,
-            std::string_view control) {
+            std::string_view control, uint32_t* appended) {
   // 1. What the append depends on, read anew under the lock.
   std::string raw;
   JamBaseHeader base;
@@ -55,69 +55,80 @@ bool Append(JamFiles& files, const MessageHeader& header, std::string_view text,
   }
   const JamIndexRecord record{receiverCrc, static_cast<uint32_t>(headerSize)};
 
-  // 2. The text, 3. the header and its subfields, 4. the index record: each
-  // at the end of its file. 5. The base header, which counts the message.
+  // 2. The text, 3. the header and its subfields, each at the end of its
+  // file and on the disk before anything names them: a power cut must never
+  // leave a numbered message whose bytes are missing.
   if (!WriteAt(files, *files.texts, ".jdt", textSize, text) ||
       !WriteAt(files, *files.headers, ".jhr", headerSize,
-               EncodeJamMessageHeader(fixed) + subfields) ||
-      !WriteAt(files, *files.index, ".jdx", uint64_t{records} * kJamIndexRecordSize,
+               EncodeJamMessageHeader(fixed) + subfields)) {
+    return false;
+  }
+  if (!files.texts->Sync() || !files.headers->Sync()) {
+    return files.Fail(files.stem + ": flushing its files failed");
+  }
+  // 4. The index record, which numbers the message; 5. the base header, which
+  // counts it. Both flushed by the area's Sync.
+  if (!WriteAt(files, *files.index, ".jdx", uint64_t{records} * kJamIndexRecordSize,
                EncodeJamIndexRecord(record))) {
     return false;
   }
+  // From here on the message is there: every reader counts by the index. A
+  // base header that cannot be written leaves only its counters behind.
+  *appended = number;
   base.activeMessages += 1;
   base.modCounter += 1;
   PatchJamBaseHeader(base, &raw);
-  if (!WriteAt(files, *files.headers, ".jhr", 0, raw)) return false;
-  // On the disk before the robot marks the request: a power cut must not keep
-  // the mark and lose the reply.
-  if (!files.texts->Sync() || !files.headers->Sync() || !files.index->Sync()) {
-    return files.Fail(files.stem + ": flushing its files failed");
-  }
+  (void)WriteAt(files, *files.headers, ".jhr", 0, raw);
   return true;
 }
 
-bool Mark(JamFiles& files, uint32_t number, uint32_t added, uint32_t removed,
-          uint32_t dateReceived) {
+MessageStatus Mark(JamFiles& files, uint32_t number, uint32_t dateReceived) {
   std::string raw, fixedBytes;
   JamBaseHeader base;
   uint32_t records = 0, position = 0;
   JamIndexRecord record;
   JamMessageHeader fixed;
-  if (!files.ReadBaseHeader(&base, &raw) || !files.IndexRecords(&records)) return false;
+  if (!files.ReadBaseHeader(&base, &raw) || !files.IndexRecords(&records)) {
+    return MessageStatus::kNotWritten;
+  }
   // The message must still be there as it was read: another program may have
   // deleted it meanwhile.
-  const auto gone = [&files, number] {
-    return files.Fail("message " + std::to_string(number) + ": deleted by another program");
+  const auto gone = [&files, number](const std::string& why) {
+    files.Fail("message " + std::to_string(number) + ": " + why);
+    return MessageStatus::kNotOpened;
   };
-  if (!JamPositionOf(base, records, number, &position)) return gone();
-  if (!files.ReadIndexRecord(position, &record)) return false;
-  if (record.hole()) return gone();
+  if (!JamPositionOf(base, records, number, &position)) return gone("deleted by another program");
+  if (!files.ReadIndexRecord(position, &record)) return MessageStatus::kNotWritten;
+  if (record.hole()) return gone("deleted by another program");
   if (const char* problem = files.ReadFixedHeader(record.headerOffset, &fixed, &fixedBytes)) {
-    return files.Fail("message " + std::to_string(number) + ": " + problem);
+    return gone(problem);
   }
   if ((fixed.attribute & kJamDeleted) || !JamHeaderIsNumber(base, fixed, position, number)) {
-    return gone();
+    return gone("deleted by another program");
   }
-  const uint32_t attribute = (fixed.attribute | added) & ~removed;
-  if (attribute == fixed.attribute) return true;
-  const uint32_t received = (added & kJamRead) ? dateReceived : fixed.dateReceived;
-  PatchJamMessageHeader(attribute, received, &fixedBytes);
-  if (!WriteAt(files, *files.headers, ".jhr", record.headerOffset, fixedBytes)) return false;
+  if (fixed.attribute & kJamRead) return MessageStatus::kDone;
+  PatchJamMessageHeader(fixed.attribute | kJamRead, dateReceived, &fixedBytes);
+  if (!WriteAt(files, *files.headers, ".jhr", record.headerOffset, fixedBytes)) {
+    return MessageStatus::kNotWritten;
+  }
   base.modCounter += 1;
   PatchJamBaseHeader(base, &raw);
-  return WriteAt(files, *files.headers, ".jhr", 0, raw);
+  return WriteAt(files, *files.headers, ".jhr", 0, raw) ? MessageStatus::kDone
+                                                        : MessageStatus::kNotWritten;
 }
 
 }  // namespace
 
 bool AppendJamMessage(JamFiles& files, const MessageHeader& header, std::string_view text,
-                      std::string_view control) {
-  return Locked(files, [&] { return Append(files, header, text, control); });
+                      std::string_view control, uint32_t* number) {
+  return Locked(files, [&] { return Append(files, header, text, control, number); });
 }
 
-bool MarkJamMessage(JamFiles& files, uint32_t number, uint32_t added, uint32_t removed,
-                    uint32_t dateReceived) {
-  return Locked(files, [&] { return Mark(files, number, added, removed, dateReceived); });
+MessageStatus MarkJamMessage(JamFiles& files, uint32_t number, uint32_t dateReceived) {
+  if (!files.Lock()) return MessageStatus::kNotWritten;
+  const MessageStatus status = Mark(files, number, dateReceived);
+  files.Unlock();
+  return status;
 }
 
 }  // namespace tessaron
