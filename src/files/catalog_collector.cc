@@ -261,6 +261,7 @@ bool Collector::CollectArea(AreaEntry& area) {
   } else if (archive_) {
     archive_->TakeAdditions();  // ArchiveDesc 1 writes nothing
   }
+  folder_ = {};
   scan_ = nullptr;
   return room;
 }
