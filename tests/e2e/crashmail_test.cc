@@ -230,7 +230,9 @@ TEST(CrashmailInteropTest, AJamBaseTossedIntoByCrashmailIsAnsweredAndItPacksTheR
   if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed";
   TempDir board;
   const std::string root = board.path();
-  for (const char* folder : {"in", "out", "jam", "copy", "bad", "tmp", "pkt"}) board.MakeDir(folder);
+  for (const char* folder : {"in", "out", "jam", "copy", "bad", "tmp", "pkt"}) {
+    board.MakeDir(folder);
+  }
   board.Write("crashmail.prefs", CrashmailPrefs(root, "JAM \"" + root + "/jam/netmail\""));
   board.Write("packing.prefs", CrashmailPrefs(root, "JAM \"" + root + "/copy/netmail\""));
   board.Write("Tessaron.Cfg",
