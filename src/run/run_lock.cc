@@ -1,6 +1,7 @@
 #include "run/run_lock.h"
 
 #include "base/text_helpers.h"
+#include "mail/request_scan.h"
 #include "msgbase/message_bases.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
@@ -19,18 +20,21 @@ void AddFolderOf(std::string_view path, std::vector<std::string>* paths) {
 std::vector<std::string> RunLockPaths(const RunOptions& options, const SectionTable& sections) {
   std::vector<std::string> paths{options.configFile};
   const SectionRecord& global = sections.front();
+  // The catalogs are changed by SCAN's D and M, and by LIST with ArchiveDesc 2.
+  const bool catalogs = options.scan || (options.list && global.ArchiveDesc >= 2);
   if (options.pool) AddFolderOf(TextOf(global.DescPool), &paths);
-  if (options.scan) AddFolderOf(TextOf(global.AreaDat), &paths);
+  if (catalogs) AddFolderOf(TextOf(global.AreaDat), &paths);
   for (size_t i = 1; i < sections.size(); ++i) {
     const SectionRecord& section = sections[i];
     const std::string_view name = TextOf(section.name);
     if (options.pool && section.type == SectionType::kDescScan) {
       AddFolderOf(TextOf(section.DescPool), &paths);
     }
-    if (options.scan && section.type == SectionType::kAreaScan) AddFolderOf(name, &paths);
+    if (catalogs && section.type == SectionType::kAreaScan) AddFolderOf(name, &paths);
     if (options.list && section.type == SectionType::kList) AddFolderOf(name, &paths);
     if (options.scan && section.type == SectionType::kMailScan && !name.empty()) {
-      paths.push_back(MessageAreaFolder(name));
+      const MailArea area = MailAreaOf(section);
+      paths.push_back(MessageAreaFolder(area.type, area.path));
     }
   }
   return paths;

@@ -2,6 +2,8 @@
 // pieces (the writing half is text_writer.cc).
 #include "textio/text_file.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,9 @@ namespace tessaron {
 
 namespace {
 constexpr size_t kChunk = 64 * 1024;
+// ReadAll doubles its reads from kChunk up to this size: few calls for a large
+// file, little zero-filled room for a small one.
+constexpr size_t kLargestRead = 1024 * 1024;
 constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
@@ -147,6 +152,72 @@ bool TextReader::ReadLineView(size_t limit, std::string_view* piece) {
     }
     // Nothing before the NUL and no line end: no piece; the next one follows.
   }
+}
+
+void TextBuffer::Free::operator()(char* p) const { std::free(p); }
+
+// A large text (the description pool runs to megabytes) goes into blocks of
+// whole huge pages: touching fresh memory a 4 KB page at a time costs ten
+// times the reading itself, a 2 MB page at a time next to nothing. The advice
+// is only a hint; where the kernel takes no huge pages the block works as any.
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+bool TextBuffer::Reserve(size_t more) {
+  if (capacity_ - size_ >= more) return true;
+  size_t capacity = std::max(capacity_ * 2, size_ + more);
+  if (capacity >= kHugePage) {
+    capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+    char* block = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
+    if (block == nullptr) return false;
+    (void)madvise(block, capacity, MADV_HUGEPAGE);  // a hint; refusal changes nothing
+    if (size_ > 0) std::memcpy(block, data_.get(), size_);
+    data_.reset(block);
+    capacity_ = capacity;
+    return true;
+  }
+  char* grown = static_cast<char*>(std::realloc(data_.get(), capacity));
+  if (grown == nullptr) return false;
+  (void)data_.release();  // realloc has taken the old block over
+  data_.reset(grown);
+  capacity_ = capacity;
+  return true;
+}
+
+bool TextReader::ReadAll(TextBuffer* text) {
+  if (!source_) return false;
+  if (pos_ < end_) {
+    if (!text->Reserve(end_ - pos_)) {
+      error_ = true;
+      return false;
+    }
+    std::memcpy(text->data() + text->size_, buffer_.get() + pos_, end_ - pos_);
+    text->size_ += end_ - pos_;
+  }
+  pos_ = end_ = 0;
+  size_t chunk = kChunk;
+  while (!eof_) {
+    // The raw bytes go in one byte behind the cooked text, as in Fill; one
+    // more byte stays free for a CR held back at the end.
+    if (!text->Reserve(chunk + 2)) {
+      error_ = true;
+      break;
+    }
+    char* const at = text->data() + text->size_;
+    const long got = source_->Read(at + 1, chunk);
+    if (got < 0) error_ = true;
+    if (got <= 0) {
+      eof_ = true;
+      if (held_ == '\r') {  // a lone CR at the end stays text
+        at[0] = '\r';
+        ++text->size_;
+      }
+      held_ = 0;  // a last Ctrl-Z is dropped
+      break;
+    }
+    text->size_ += Cook(at, static_cast<size_t>(got));
+    chunk = std::min(chunk * 2, kLargestRead);
+  }
+  return !error_;
 }
 
 TextReader OpenTextFile(FileSystem& files, std::string_view path) {

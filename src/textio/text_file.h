@@ -20,6 +20,27 @@
 
 namespace tessaron {
 
+// A whole text file in memory, as TextReader::ReadAll leaves it. It grows by
+// realloc, which moves no bytes for a large block, and is never zero-filled.
+class TextBuffer {
+ public:
+  char* data() { return data_.get(); }
+  size_t size() const { return size_; }
+  std::string_view view() const { return std::string_view(data_.get(), size_); }
+
+ private:
+  friend class TextReader;
+  struct Free {
+    void operator()(char* p) const;
+  };
+  // Makes room for `more` bytes behind size_; false when memory runs out.
+  bool Reserve(size_t more);
+
+  std::unique_ptr<char, Free> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 class TextReader {
  public:
   TextReader() = default;
@@ -41,6 +62,12 @@ class TextReader {
   // a NUL ends the text of a piece with a line end, the line end is written
   // over the NUL in the buffer.
   bool ReadLineView(size_t limit, std::string_view* piece);
+
+  // Appends everything not read yet to `text`, cooked as ReadLine cooks it
+  // (line ends as "\n"; NUL bytes stay). The file
+  // is read in large reads straight into `text`, with no copy per line. False
+  // after a read error; what was read before it is kept.
+  bool ReadAll(TextBuffer* text);
 
   // True when a read error ended the reading early.
   bool failed() const { return error_; }

@@ -131,6 +131,28 @@ TEST(TextReaderTest, ViewsMatchReadLine) {
   }
 }
 
+// ReadAll takes over where ReadLine stopped, and reads far more than one
+// buffer of the reader: several megabytes, so the text moves from small
+// blocks into blocks of whole huge pages on the way, and must arrive whole.
+TEST(TextReaderTest, ReadAllContinuesAfterReadLine) {
+  std::string bytes = "first\r\n";
+  std::string cooked;
+  for (int i = 0; i < 400000; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    bytes += line + "\r\n";
+    cooked += line + "\n";
+  }
+  TextReader reader(std::make_unique<StringSource>(bytes, 50000));
+  std::string piece;
+  ASSERT_TRUE(reader.ReadLine(100, &piece));
+  EXPECT_EQ(piece, "first\n");
+  TextBuffer text;
+  ASSERT_TRUE(reader.ReadAll(&text));
+  ASSERT_GT(text.size(), 4u * 1024 * 1024);
+  EXPECT_TRUE(text.view() == cooked);
+  EXPECT_FALSE(reader.ReadLine(100, &piece));
+}
+
 // A file system whose files cannot be mapped, as a test double's or a pipe's.
 class UnmappedFileSystem : public testing_support::ForwardingFileSystem {
  public:
