@@ -2,7 +2,7 @@
 // archive (installed by .ci/run) writes the requests into a *.msg netmail
 // folder as it tosses them, tessaron SCAN answers them, and CrashMail packs the
 // replies into a packet for the requester, which is read back here. Skipped
-// where crashmail is not installed.
+// where crashmail is not installed, and failed so in CI.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/stored_message.h"
+#include "support/judge_program.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -18,10 +19,9 @@ namespace tessaron {
 namespace {
 
 using testing_support::CrLf;
+using testing_support::JudgeProgram;
 using testing_support::RunTessaronIn;
 using testing_support::TempDir;
-
-bool HaveCrashmail() { return std::system("command -v crashmail >/dev/null 2>&1") == 0; }
 
 // Runs a command in `directory`; true when it exits with 0.
 bool RunIn(const std::string& directory, const std::string& command) {
@@ -70,7 +70,7 @@ std::vector<std::string> FilesIn(const std::string& directory, const std::string
 }
 
 TEST(CrashmailInteropTest, RequestsTossedByCrashmailAreAnsweredAndItPacksTheReplies) {
-  if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed";
+  if (JudgeProgram({"crashmail"}, "crashmail").empty()) return;
   TempDir board;
   const std::string root = board.path();
   for (const char* folder : {"in", "out", "netmail", "bad", "tmp", "pkt"}) board.MakeDir(folder);
