@@ -7,6 +7,7 @@
 
 #include "lists/field_format.h"
 #include "platform/packed_date.h"
+#include "support/param_names.h"
 
 namespace tessaron {
 namespace {
@@ -54,6 +55,11 @@ struct TemplateCase {
   const char* expected;
 };
 
+void PrintTo(const TemplateCase& c, std::ostream* out) {
+  *out << testing::PrintToString(std::string(c.tmpl)) << " -> "
+       << testing::PrintToString(std::string(c.expected));
+}
+
 class TemplateTable : public ::testing::TestWithParam<TemplateCase> {};
 
 TEST_P(TemplateTable, ExpandsAsTheLayoutShows) {
@@ -92,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"%%n", "%ARCHIVE.ZIP"}, TemplateCase{"%x", "%x"},
         TemplateCase{"50%", "50%"}, TemplateCase{"^", "^"}, TemplateCase{"%12", "%12"},
         TemplateCase{"^^N", "^UTILS"}, TemplateCase{"%t %W", "%t %W"},
-        TemplateCase{"", ""}));
+        TemplateCase{"", ""}),
+    [](const testing::TestParamInfo<TemplateCase>& param) {
+      return testing_support::ParamName(param.index, param.param.tmpl);
+    });
 
 TEST(TemplateExpander, SizesInKilobytes) {
   Sample sample;
@@ -280,6 +289,11 @@ struct WrapCase {
   const char* expected;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* out) {
+  *out << testing::PrintToString(std::string(c.description)) << " -> "
+       << testing::PrintToString(std::string(c.expected));
+}
+
 class WrapTable : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WrapTable, WrapsInsideTheColumns) {
@@ -304,7 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"ab\xfc\xdf"
                  "cdefghijklmnop",
                  "|A.Z ab\xfc\xdf"
-                 "cdefghijkl|\n|    mnop          |"}));
+                 "cdefghijkl|\n|    mnop          |"}),
+    [](const testing::TestParamInfo<WrapCase>& param) {
+      return testing_support::ParamName(param.index, param.param.description);
+    });
 
 TEST(FieldFormat, WrapWithThePrefixOfAnIndentOf32) {
   Sample sample;
