@@ -94,7 +94,9 @@ TEST(ReplaceExtensionTest, Cases) {
   }
 }
 
-TEST(DirectoryPartTest, Cases) {
+// The folder ends at the last slash or backslash; a colon ends it only in a
+// path with neither (a drive and a name), never one after the last separator.
+TEST(DirectoryPartTest, EndsAtTheLastSeparatorOrElseAtTheColon) {
   for (const auto& [path, directory] : {std::pair{"D:\\BBS\\files.bbs", "D:\\BBS\\"},
                                         {"/srv/bbs/files.bbs", "/srv/bbs/"},
                                         {"D:\\BBS/up\\files.bbs", "D:\\BBS/up\\"},
@@ -102,6 +104,9 @@ TEST(DirectoryPartTest, Cases) {
                                         {"C:files.bbs", "C:"},
                                         {"C:\\files.bbs", "C:\\"},
                                         {"/srv/a:b/files.bbs", "/srv/a:b/"},
+                                        {"/srv/bbs/a:files.bbs", "/srv/bbs/"},
+                                        {"D:\\BBS\\C:files.bbs", "D:\\BBS\\"},
+                                        {"C:a:files.bbs", "C:a:"},
                                         {"FILES.BBS", ""},
                                         {"", ""}}) {
     EXPECT_EQ(DirectoryPart(path), directory) << path;

@@ -275,6 +275,7 @@ TEST_P(ConfigLineLimitTest, ConfigurationLinesOf2046CharactersAreWhole) {
   const RunResult run = RunTessaronIn(board.path(), {"LIST"});
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Contains(run.output, "Unknown configuration"), GetParam().refused) << run.output;
   EXPECT_EQ(Contains(run.output, "Unknown configuration Z ignored\n"), GetParam().refused)
       << run.output;
   EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"Head", "A.ZIP"}));
@@ -283,16 +284,19 @@ INSTANTIATE_TEST_SUITE_P(Edge, ConfigLineLimitTest,
                          ::testing::Values(Edge{2046, false}, Edge{2047, true}),
                          EdgeName);
 
-// A catalog line is read in pieces of 2,047 characters: of a line of 2,048
-// the last character is read as a line of its own, which names a file.
+// A catalog line is read in pieces of 2,047 characters: a line of exactly
+// 2,047 is whole (its last character, the name of a file beside it, is part of
+// the description); of a line of 2,048 the last character is read as a line
+// of its own, which names a file.
 using CatalogLineLimitTest = LimitTest;
 TEST_P(CatalogLineLimitTest, CatalogLinesOf2047CharactersAreWhole) {
   const std::string head = "LONG.ZIP ";
   const std::string line =
-      head + std::string(2047 - head.size(), 'd') + (GetParam().refused ? "Z" : "");
+      head + std::string(2047 - head.size() - 1, 'd') + "Y" + (GetParam().refused ? "Z" : "");
   ASSERT_EQ(line.size(), static_cast<size_t>(GetParam().count));
   board.Write("one/files.bbs", CrLf({line}));
   board.Write("one/LONG.ZIP", "long");
+  board.Write("one/Y", "yyyy");
   board.Write("one/Z", "zzzzz");
   board.Write("AREAS.LST", CrLf({"ONE one/"}));
   board.Write("Tessaron.Cfg", CrLf({"LogFile TESSARON.LOG", "LazySysop None",
@@ -303,9 +307,11 @@ TEST_P(CatalogLineLimitTest, CatalogLinesOf2047CharactersAreWhole) {
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(HasLogLine(board, "Found LONG.ZIP, 4 bytes"));
+  EXPECT_FALSE(HasLogLine(board, "Found Y, 4 bytes"));
+  EXPECT_TRUE(HasLogLine(board, "File Y was not cataloged"));
   EXPECT_EQ(HasLogLine(board, "Found Z, 5 bytes"), GetParam().refused);
   EXPECT_EQ(HasLogLine(board, "File Z was not cataloged"), !GetParam().refused);
-  EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"LONG.ZIP", "Z"}));
+  EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"LONG.ZIP", "Y", "Z"}));
 }
 INSTANTIATE_TEST_SUITE_P(Edge, CatalogLineLimitTest,
                          ::testing::Values(Edge{2047, false}, Edge{2048, true}),
