@@ -210,9 +210,9 @@ void BM_LookupPool_FirstRead(benchmark::State& state) {
 BENCHMARK(BM_LookupPool_FirstRead)->Unit(benchmark::kMillisecond);
 #endif
 
-#if __has_include("platform/stored_message.h")
+#if __has_include("msgbase/stored/stored_message.h")
 }  // namespace
-#include "platform/stored_message.h"
+#include "msgbase/stored/stored_message.h"
 namespace {
 
 // Decoding one request as the robot reads it: the 190-byte header, kludges
@@ -243,8 +243,8 @@ BENCHMARK(BM_DecodeStoredMessage);
 
 #if __has_include("pool/pool_update.h")
 }  // namespace
-#include "platform/text_file.h"
 #include "pool/pool_update.h"
+#include "textio/text_file.h"
 namespace {
 
 // A scratch folder with the pool merge's inputs: a pool of 200,000 lines

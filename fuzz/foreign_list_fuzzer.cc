@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fuzz_main_init.h"
-#include "platform/text_file.h"
 #include "pool/foreign_list.h"
+#include "textio/text_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessaron::fuzzing::FuzzScope scope;

@@ -6,7 +6,7 @@
 #include "base/compare.h"
 #include "files/description_pool.h"
 #include "fuzz_main_init.h"
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 namespace {
 

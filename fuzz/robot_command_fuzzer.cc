@@ -3,8 +3,9 @@
 // the whole scan runs: reading, commands, the reply and the received mark.
 #include "fuzz_main_init.h"
 #include "mail/request_scan.h"
+#include "msgbase/message_bases.h"
+#include "msgbase/stored/stored_message.h"
 #include "platform/command_processor.h"
-#include "platform/stored_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessaron::fuzzing::FuzzScope scope;
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   tessaron::SystemCommandProcessor commands;
   const tessaron::Platform platform{scope.files, scope.clock, commands};
-  tessaron::StoredMessageLibrary library(scope.files);
+  tessaron::MessageBases library(scope.files);
   tessaron::ReplySerials serials;
   tessaron::ScanMailSection(section, areas, platform, library, serials);
   return 0;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz_main_init.h"
-#include "platform/squish_base.h"
+#include "msgbase/squish/squish_base.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessaron::fuzzing::FuzzScope scope;

@@ -1,7 +1,7 @@
 // A stored message file as arbitrary bytes: decoded, encoded again, decoded
 // again, and marked received in place.
 #include "fuzz_main_init.h"
-#include "platform/stored_message.h"
+#include "msgbase/stored/stored_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -19,7 +19,7 @@
 #include "areas/area_table.h"
 #include "config/section_record.h"
 #include "platform/file_system.h"
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

@@ -13,7 +13,7 @@
 #include "config/keyword_table.h"
 #include "config/section_record.h"
 #include "platform/file_system.h"
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

@@ -12,9 +12,9 @@
 #include "files/description_pool.h"
 #include "files/directory_scan.h"
 #include "files/ignore_list.h"
-#include "platform/text_file.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
+#include "base/packed_date.h"
 #include "config/section_record.h"
 #include "files/file_entry.h"
 #include "platform/clock.h"
-#include "platform/packed_date.h"
 
 namespace tessaron {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/packed_date.h"
+#include "base/packed_date.h"
 
 namespace tessaron {
 namespace {

@@ -7,11 +7,11 @@
 #include "base/compare.h"
 #include "base/text_helpers.h"
 #include "lists/list_kind.h"
-#include "platform/code_page.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
 #include "runtime/run_command.h"
 #include "runtime/run_log.h"
+#include "textio/code_page.h"
 
 namespace tessaron {
 

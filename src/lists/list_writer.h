@@ -16,7 +16,7 @@
 #include "files/file_entry.h"
 #include "lists/template_expander.h"
 #include "platform/platform.h"
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

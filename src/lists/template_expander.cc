@@ -5,10 +5,10 @@
 #include <ctime>
 #include <vector>
 
+#include "base/packed_date.h"
 #include "base/text_helpers.h"
 #include "config/symbolic_values.h"
 #include "lists/field_format.h"
-#include "platform/packed_date.h"
 
 namespace tessaron {
 

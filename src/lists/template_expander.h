@@ -17,8 +17,8 @@
 #include "lists/field_format.h"
 #include "lists/list_kind.h"
 #include "platform/clock.h"
-#include "platform/code_page.h"
-#include "platform/text_file.h"
+#include "textio/code_page.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <memory>
 
+#include "base/packed_date.h"
 #include "lists/field_format.h"
-#include "platform/packed_date.h"
 #include "support/param_names.h"
 
 namespace tessaron {

@@ -11,8 +11,8 @@
 #include "config/section_record.h"
 #include "mail/pool_cache.h"
 #include "mail/reply_text.h"
+#include "msgbase/message_base.h"
 #include "platform/file_system.h"
-#include "platform/message_base.h"
 
 namespace tessaron {
 

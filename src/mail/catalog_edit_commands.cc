@@ -8,9 +8,9 @@
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "platform/safe_files.h"
-#include "platform/text_file.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

@@ -4,7 +4,7 @@
 
 #include "base/compare.h"
 #include "mail/reply_text.h"
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

@@ -8,8 +8,8 @@
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "platform/real_file_system.h"
-#include "platform/text_file.h"
 #include "support/temp_dir.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 namespace {

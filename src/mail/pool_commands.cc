@@ -4,7 +4,7 @@
 #include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/packed_date.h"
+#include "msgbase/message_base.h"
 #include "platform/clock.h"
-#include "platform/message_base.h"
-#include "platform/packed_date.h"
 
 namespace tessaron {
 

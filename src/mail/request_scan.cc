@@ -6,6 +6,7 @@
 #include "mail/command_words.h"
 #include "mail/reply.h"
 #include "mail/reply_text.h"
+#include "msgbase/message_bases.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
 
@@ -126,10 +127,9 @@ LibraryStartup MailStartup(const SectionRecord& section) {
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
                     MessageBaseLibrary& library, ReplySerials& serials) {
   const std::string_view name = TextOf(section.name);
-  const bool other = name.starts_with('$');
+  const MessageAreaName areaName = ParseMessageAreaName(name);
   library.OpenLibrary(MailStartup(section));
-  auto area = library.OpenArea(other ? name.substr(1) : name, kAreaOpenExisting,
-                               other ? kAreaTypeOther : kAreaTypeStored);
+  auto area = library.OpenArea(areaName.path, kAreaOpenExisting, areaName.type);
   if (!area) {
     Console("Can't open message area %s!\n", std::string(name).c_str());
     library.CloseLibrary();

@@ -10,7 +10,7 @@
 #include "config/section_record.h"
 #include "mail/pool_cache.h"
 #include "mail/reply.h"
-#include "platform/message_base.h"
+#include "msgbase/message_base.h"
 #include "platform/platform.h"
 
 namespace tessaron {

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "msgbase/message_bases.h"
+#include "msgbase/stored/stored_message.h"
 #include "platform/command_processor.h"
 #include "platform/real_file_system.h"
-#include "platform/stored_message.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
@@ -144,7 +145,7 @@ TEST(ScanMailSection, MalformedMessagesNeverStopTheScan) {
   SectionRecord section;
   section.name = std::make_shared<std::string>(dir.Path("net"));
   section.MailHelp = std::make_shared<std::string>(dir.Path("missing"));
-  StoredMessageLibrary library(files);
+  MessageBases library(files);
   ReplySerials serials;
   testing::internal::CaptureStdout();
   EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library, serials), 1);

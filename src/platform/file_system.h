@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/packed_date.h"
+#include "base/packed_date.h"
 #include "platform/update_file.h"
 
 namespace tessaron {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/packed_date.h"
 #include "config/section_record.h"
 #include "platform/file_system.h"
-#include "platform/packed_date.h"
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 namespace tessaron {
 

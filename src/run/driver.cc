@@ -8,8 +8,8 @@
 #include "lists/list_filter.h"
 #include "lists/list_writer.h"
 #include "mail/request_scan.h"
+#include "msgbase/message_bases.h"
 #include "platform/real_file_system.h"
-#include "platform/stored_message.h"
 #include "pool/pool_update.h"
 #include "run/command_line.h"
 #include "run/program_info.h"
@@ -127,7 +127,7 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
 
   // Mail phase (SCAN, whatever the result): every MailScan section with a name.
   if (options.scan) {
-    StoredMessageLibrary library(platform.files);
+    MessageBases library(platform.files);
     ReplySerials serials;  // one MSGID serial per reply, across all sections
     for (size_t i = 1; i < sections.size(); ++i) {
       const SectionRecord& section = sections[i];

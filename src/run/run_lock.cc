@@ -1,6 +1,7 @@
 #include "run/run_lock.h"
 
 #include "base/text_helpers.h"
+#include "msgbase/message_bases.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -29,11 +30,7 @@ std::vector<std::string> RunLockPaths(const RunOptions& options, const SectionTa
     if (options.scan && section.type == SectionType::kAreaScan) AddFolderOf(name, &paths);
     if (options.list && section.type == SectionType::kList) AddFolderOf(name, &paths);
     if (options.scan && section.type == SectionType::kMailScan && !name.empty()) {
-      if (name.starts_with('$')) {
-        AddFolderOf(name.substr(1), &paths);
-      } else {
-        paths.emplace_back(name);
-      }
+      paths.push_back(MessageAreaFolder(name));
     }
   }
   return paths;

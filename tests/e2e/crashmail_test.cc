@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/stored_message.h"
+#include "msgbase/stored/stored_message.h"
 #include "support/judge_program.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"

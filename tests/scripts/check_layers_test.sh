@@ -23,6 +23,15 @@ output="$("$checker" "$tree")" && fail "an upward include from platform to files
   fail "the message does not name the file, line and floors: $output"
 rm "$tree/platform/disk.cc"
 
+# The message bases sit below the robot: a format that reached up into it fails.
+mkdir -p "$tree/msgbase/jam" "$tree/mail"
+printf '\n' >"$tree/mail/reply.h"
+printf '#include "platform/disk.h"\n#include "mail/reply.h"\n' >"$tree/msgbase/jam/jam_base.cc"
+output="$("$checker" "$tree")" && fail "an upward include from msgbase to mail passed"
+[[ "$output" == *"msgbase/jam/jam_base.cc:2: 'msgbase' may not include 'mail'"* ]] ||
+  fail "the message does not name the format's file: $output"
+rm -r "$tree/msgbase" "$tree/mail"
+
 mkdir -p "$tree/extra"
 printf '\n' >"$tree/extra/new.h"
 "$checker" "$tree" >/dev/null && fail "a folder on no floor passed"

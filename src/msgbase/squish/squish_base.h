@@ -22,30 +22,22 @@
 //   header last, so that a crash at any step leaves the base as it was. Free
 //   frames are never reused, and the base is never trimmed to its message
 //   limit: deleting old netmail could delete requests not yet answered.
-#ifndef TESSARON_PLATFORM_SQUISH_BASE_H_
-#define TESSARON_PLATFORM_SQUISH_BASE_H_
+#ifndef TESSARON_MSGBASE_SQUISH_SQUISH_BASE_H_
+#define TESSARON_MSGBASE_SQUISH_SQUISH_BASE_H_
 
-#include <chrono>
 #include <memory>
 #include <string_view>
 
+#include "msgbase/message_base.h"
 #include "platform/file_system.h"
-#include "platform/message_base.h"
 
 namespace tessaron {
-
-// How long a base locked by another program is waited for: so many tries of
-// the lock, with a pause between them (about five seconds by default).
-struct SquishLockWait {
-  int attempts = 50;
-  std::chrono::milliseconds pause{100};
-};
 
 // Opens the base at `path` (without extension); null when it cannot be opened.
 std::unique_ptr<MessageArea> OpenSquishArea(FileSystem& files, std::string_view path,
                                             const LibraryStartup& startup,
-                                            const SquishLockWait& wait = {});
+                                            const BaseLockWait& wait = {});
 
 }  // namespace tessaron
 
-#endif  // TESSARON_PLATFORM_SQUISH_BASE_H_
+#endif  // TESSARON_MSGBASE_SQUISH_SQUISH_BASE_H_

@@ -1,4 +1,4 @@
-#include "platform/packed_date.h"
+#include "base/packed_date.h"
 
 namespace tessaron {
 

@@ -6,8 +6,8 @@
 // size, like fgets: the rest of a longer line comes as a piece of its own.
 // Writing ends every line with CR LF, the convention of the boards and tools
 // that read these files.
-#ifndef TESSARON_PLATFORM_TEXT_FILE_H_
-#define TESSARON_PLATFORM_TEXT_FILE_H_
+#ifndef TESSARON_TEXTIO_TEXT_FILE_H_
+#define TESSARON_TEXTIO_TEXT_FILE_H_
 
 #include <memory>
 #include <string>
@@ -166,4 +166,4 @@ TextWriter CreateTextFile(FileSystem& files, std::string_view path,
 
 }  // namespace tessaron
 
-#endif  // TESSARON_PLATFORM_TEXT_FILE_H_
+#endif  // TESSARON_TEXTIO_TEXT_FILE_H_

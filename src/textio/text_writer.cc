@@ -1,6 +1,6 @@
 // Writing text files: the buffered writer and creating a file through the
 // file system (the reading half is text_file.cc).
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 #include <cstdarg>
 #include <string_view>

@@ -2,14 +2,14 @@
 // (control information introduced by 0x01), the addressing kludges INTL, FMPT
 // and TOPT, the zone of mail that travels within one zone, and the FTS date
 // text of a header.
-#ifndef TESSARON_PLATFORM_NETMAIL_KLUDGES_H_
-#define TESSARON_PLATFORM_NETMAIL_KLUDGES_H_
+#ifndef TESSARON_MSGBASE_FIDONET_NETMAIL_KLUDGES_H_
+#define TESSARON_MSGBASE_FIDONET_NETMAIL_KLUDGES_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/message_base.h"
+#include "msgbase/message_base.h"
 
 namespace tessaron {
 
@@ -51,4 +51,4 @@ std::string FtsDateText(PackedDate date, PackedTime time);
 
 }  // namespace tessaron
 
-#endif  // TESSARON_PLATFORM_NETMAIL_KLUDGES_H_
+#endif  // TESSARON_MSGBASE_FIDONET_NETMAIL_KLUDGES_H_

@@ -1,7 +1,7 @@
 // Text from a board's code page turned into UTF-8, through the C library's
 // iconv (the code pages are the system's, not a table of ours).
-#ifndef TESSARON_PLATFORM_CODE_PAGE_H_
-#define TESSARON_PLATFORM_CODE_PAGE_H_
+#ifndef TESSARON_TEXTIO_CODE_PAGE_H_
+#define TESSARON_TEXTIO_CODE_PAGE_H_
 
 #include <string>
 #include <string_view>
@@ -31,4 +31,4 @@ class CodePageConverter {
 
 }  // namespace tessaron
 
-#endif  // TESSARON_PLATFORM_CODE_PAGE_H_
+#endif  // TESSARON_TEXTIO_CODE_PAGE_H_

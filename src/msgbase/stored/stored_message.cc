@@ -1,10 +1,10 @@
 // The byte layout of a FidoNet stored message.
-#include "platform/stored_message.h"
+#include "msgbase/stored/stored_message.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/netmail_kludges.h"
+#include "msgbase/fidonet/netmail_kludges.h"
 
 namespace tessaron {
 

@@ -1,4 +1,5 @@
-#include "platform/stored_message.h"
+#include "msgbase/message_bases.h"
+#include "msgbase/stored/stored_message.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST(StoredMessageFormat, PatchChangesOnlyChangedFields) {
 class StoredAreaTest : public ::testing::Test {
  protected:
   std::unique_ptr<MessageArea> Open(FileSystem& files) {
-    StoredMessageLibrary library(files);
+    MessageBases library(files);
     library.OpenLibrary(LibraryStartup{});
     return library.OpenArea(dir.Path("net"), kAreaOpenExisting, kAreaTypeStored);
   }
@@ -164,7 +165,7 @@ class StoredAreaTest : public ::testing::Test {
 };
 
 TEST_F(StoredAreaTest, OpensDirectoriesOnlyOfTypeOne) {
-  StoredMessageLibrary library(real);
+  MessageBases library(real);
   library.OpenLibrary(LibraryStartup{});
   EXPECT_EQ(library.OpenArea(dir.Path("net"), 0, 1), nullptr);  // missing
   dir.MakeDir("net");

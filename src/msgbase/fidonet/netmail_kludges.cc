@@ -1,4 +1,4 @@
-#include "platform/netmail_kludges.h"
+#include "msgbase/fidonet/netmail_kludges.h"
 
 #include <cstdio>
 

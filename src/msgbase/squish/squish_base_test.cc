@@ -1,13 +1,14 @@
-#include "platform/squish_base.h"
+#include "msgbase/squish/squish_base.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "msgbase/message_bases.h"
+#include "msgbase/squish/squish_format.h"
+#include "msgbase/stored/stored_message.h"
 #include "platform/real_file_system.h"
-#include "platform/squish_format.h"
-#include "platform/stored_message.h"
 #include "support/squish_base_bytes.h"
 #include "support/temp_dir.h"
 
@@ -29,12 +30,12 @@ class SquishBaseTest : public ::testing::Test {
     dir.Write("net.sqi", files.sqi);
   }
   std::unique_ptr<MessageArea> Open(int attempts = 3) {
-    StoredMessageLibrary library(real);
+    MessageBases library(real);
     LibraryStartup startup;
     startup.ownAddresses = {{1, 240, 100, 0}};
     library.OpenLibrary(startup);
-    library.SetSquishLockWait({attempts, std::chrono::milliseconds(20)});
-    return library.OpenArea(dir.Path("net"), kAreaOpenExisting, kAreaTypeOther);
+    library.SetLockWait({attempts, std::chrono::milliseconds(20)});
+    return library.OpenArea(dir.Path("net"), kAreaOpenExisting, kAreaTypeSquish);
   }
   testing_support::SquishReadBack Back() {
     return ReadSquishBase(dir.Read("net.sqd"), dir.Read("net.sqi"));

@@ -1,15 +1,15 @@
 // The two open files of a Squish base and the steps that read and change them
 // (see squish_base.h for the rules they keep). Used by squish_base.cc only;
 // kept apart so that reading and writing stay in short files.
-#ifndef TESSARON_PLATFORM_SQUISH_FILES_H_
-#define TESSARON_PLATFORM_SQUISH_FILES_H_
+#ifndef TESSARON_MSGBASE_SQUISH_SQUISH_FILES_H_
+#define TESSARON_MSGBASE_SQUISH_SQUISH_FILES_H_
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/squish_base.h"
-#include "platform/squish_format.h"
+#include "msgbase/squish/squish_base.h"
+#include "msgbase/squish/squish_format.h"
 #include "platform/update_file.h"
 
 namespace tessaron {
@@ -17,7 +17,7 @@ namespace tessaron {
 struct SquishFiles {
   std::unique_ptr<UpdateFile> data;   // .sqd
   std::unique_ptr<UpdateFile> index;  // .sqi
-  SquishLockWait wait;
+  BaseLockWait wait;
 
   // Takes the byte-0 lock of the data file, retrying as `wait` allows.
   bool Lock();
@@ -55,4 +55,4 @@ bool RewriteSquishHeader(SquishFiles& files, uint32_t uid, const MessageHeader& 
 
 }  // namespace tessaron
 
-#endif  // TESSARON_PLATFORM_SQUISH_FILES_H_
+#endif  // TESSARON_MSGBASE_SQUISH_SQUISH_FILES_H_

@@ -1,9 +1,9 @@
 // The byte layout of a Squish base.
-#include "platform/squish_format.h"
+#include "msgbase/squish/squish_format.h"
 
 #include <cstring>
 
-#include "platform/netmail_kludges.h"
+#include "msgbase/fidonet/netmail_kludges.h"
 
 namespace tessaron {
 

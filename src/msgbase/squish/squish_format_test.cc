@@ -1,4 +1,4 @@
-#include "platform/squish_format.h"
+#include "msgbase/squish/squish_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading text files: the text-mode reader, whole-file buffers and their
 // pieces (the writing half is text_writer.cc).
-#include "platform/text_file.h"
+#include "textio/text_file.h"
 
 #include <sys/mman.h>
 

@@ -4,7 +4,7 @@
 // every read and write; a failure before the base header is written leaves the
 // base as it was (bytes past the logical end or an index record past the
 // count are ignored by every reader and overwritten by the next append).
-#include "platform/squish_files.h"
+#include "msgbase/squish/squish_files.h"
 
 namespace tessaron {
 

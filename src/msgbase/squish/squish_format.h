@@ -7,14 +7,14 @@
 // These functions only turn bytes into fields and back; squish_base.h reads
 // and writes the files. Every decoder bounds what it reads by its field sizes
 // and refuses what cannot be a base, so damaged bytes never crash a reader.
-#ifndef TESSARON_PLATFORM_SQUISH_FORMAT_H_
-#define TESSARON_PLATFORM_SQUISH_FORMAT_H_
+#ifndef TESSARON_MSGBASE_SQUISH_SQUISH_FORMAT_H_
+#define TESSARON_MSGBASE_SQUISH_SQUISH_FORMAT_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/message_base.h"
+#include "msgbase/message_base.h"
 
 namespace tessaron {
 
@@ -113,4 +113,4 @@ std::string EncodeSquishControl(const MessageHeader& header, std::string_view co
 
 }  // namespace tessaron
 
-#endif  // TESSARON_PLATFORM_SQUISH_FORMAT_H_
+#endif  // TESSARON_MSGBASE_SQUISH_SQUISH_FORMAT_H_

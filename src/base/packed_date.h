@@ -3,8 +3,8 @@
 // Date: bits 0-4 day (1-31), bits 5-8 month (1-12), bits 9-15 years since 1980.
 // Time: bits 0-4 seconds / 2, bits 5-10 minutes, bits 11-15 hours.
 // A PackedDate orders as an unsigned number in calendar order; 0 means no date.
-#ifndef TESSARON_PLATFORM_PACKED_DATE_H_
-#define TESSARON_PLATFORM_PACKED_DATE_H_
+#ifndef TESSARON_BASE_PACKED_DATE_H_
+#define TESSARON_BASE_PACKED_DATE_H_
 
 #include <cstdint>
 #include <ctime>
@@ -37,4 +37,4 @@ std::tm UnpackDateTime(PackedDate date, PackedTime time);
 
 }  // namespace tessaron
 
-#endif  // TESSARON_PLATFORM_PACKED_DATE_H_
+#endif  // TESSARON_BASE_PACKED_DATE_H_

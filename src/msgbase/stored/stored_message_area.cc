@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/compare.h"
+#include "msgbase/stored/stored_message.h"
 #include "platform/safe_files.h"
-#include "platform/stored_message.h"
 
 namespace tessaron {
 
@@ -215,12 +215,9 @@ long StoredMessage::Write(const MessageHeader& header, const char* text, size_t 
 
 }  // namespace
 
-std::unique_ptr<MessageArea> StoredMessageLibrary::OpenArea(std::string_view path, int mode,
-                                                            int type) {
-  if (mode != kAreaOpenExisting) return nullptr;
-  if (type == kAreaTypeOther) return OpenSquishArea(files_, path, startup_, squishWait_);
-  if (type != kAreaTypeStored) return nullptr;
-  auto area = std::make_unique<StoredArea>(files_, std::string(path), startup_);
+std::unique_ptr<MessageArea> OpenStoredArea(FileSystem& files, std::string_view path,
+                                            const LibraryStartup& startup) {
+  auto area = std::make_unique<StoredArea>(files, std::string(path), startup);
   if (!area->Scan()) return nullptr;
   return area;
 }

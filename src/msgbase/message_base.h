@@ -5,12 +5,13 @@
 // highest message number and opens messages, and a message that reports its
 // text length, reads its header and text, and writes a header, a text and
 // control text. Closing is the destruction of a handle. Tests replace the
-// library; StoredMessageLibrary (stored_message.h) is the real one, for both
-// area types: a folder of stored messages (type 1) and a Squish base (type 2,
-// squish_base.h).
-#ifndef TESSARON_PLATFORM_MESSAGE_BASE_H_
-#define TESSARON_PLATFORM_MESSAGE_BASE_H_
+// library; MessageBases (message_bases.h) is the real one, which knows every
+// format: a folder of stored messages (stored/), a Squish base (squish/).
+// What the formats share about netmail text lives in fidonet/.
+#ifndef TESSARON_MSGBASE_MESSAGE_BASE_H_
+#define TESSARON_MSGBASE_MESSAGE_BASE_H_
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,18 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/packed_date.h"
+#include "base/net_address.h"
+#include "base/packed_date.h"
 
 namespace tessaron {
-
-// A FidoNet node address; point 0 is the node itself.
-struct NetAddress {
-  uint16_t zone = 0;
-  uint16_t net = 0;
-  uint16_t node = 0;
-  uint16_t point = 0;
-  friend bool operator==(const NetAddress&, const NetAddress&) = default;
-};
 
 constexpr uint32_t kAttributeReceived = 0x0004;
 constexpr uint32_t kAttributeLocal = 0x0100;
@@ -99,7 +92,14 @@ class MessageArea {
 
 constexpr int kAreaOpenExisting = 0;  // open an existing area, never create it
 constexpr int kAreaTypeStored = 1;    // a directory holding one file per message
-constexpr int kAreaTypeOther = 2;     // a Squish base
+constexpr int kAreaTypeSquish = 2;    // a Squish base
+
+// How long a base locked by another program is waited for: so many tries of
+// the lock, with a pause between them (about five seconds by default).
+struct BaseLockWait {
+  int attempts = 50;
+  std::chrono::milliseconds pause{100};
+};
 
 // What the library is started with. Mail within one zone carries no zone (no
 // INTL): it takes the zone of the first own address whose net and node are
@@ -120,4 +120,4 @@ class MessageBaseLibrary {
 
 }  // namespace tessaron
 
-#endif  // TESSARON_PLATFORM_MESSAGE_BASE_H_
+#endif  // TESSARON_MSGBASE_MESSAGE_BASE_H_

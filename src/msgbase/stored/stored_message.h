@@ -7,15 +7,15 @@
 // begins with 0x01 is a kludge (control information) and never part of the
 // text the robot reads. Zones and points travel in the INTL, FMPT and TOPT
 // kludges; without INTL the message stays within one zone (ZoneWithinZone).
-#ifndef TESSARON_PLATFORM_STORED_MESSAGE_H_
-#define TESSARON_PLATFORM_STORED_MESSAGE_H_
+#ifndef TESSARON_MSGBASE_STORED_STORED_MESSAGE_H_
+#define TESSARON_MSGBASE_STORED_STORED_MESSAGE_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "msgbase/message_base.h"
 #include "platform/file_system.h"
-#include "platform/message_base.h"
-#include "platform/squish_base.h"
 
 namespace tessaron {
 
@@ -41,23 +41,11 @@ std::string EncodeStoredMessage(const MessageHeader& header, std::string_view te
 // exactly as other software wrote them.
 void PatchStoredHeader(const MessageHeader& before, const MessageHeader& after, std::string* raw);
 
-// The message-base library over stored-message directories (area type 1) and
-// Squish bases (area type 2, squish_base.h).
-class StoredMessageLibrary : public MessageBaseLibrary {
- public:
-  explicit StoredMessageLibrary(FileSystem& files) : files_(files) {}
-  void OpenLibrary(const LibraryStartup& startup) override { startup_ = startup; }
-  void CloseLibrary() override {}
-  std::unique_ptr<MessageArea> OpenArea(std::string_view path, int mode, int type) override;
-  // How long a Squish base locked by another program is waited for.
-  void SetSquishLockWait(const SquishLockWait& wait) { squishWait_ = wait; }
-
- private:
-  FileSystem& files_;
-  LibraryStartup startup_;
-  SquishLockWait squishWait_;
-};
+// Opens the stored-message directory at `path` as a message area (it is never
+// created); null when it is not a directory.
+std::unique_ptr<MessageArea> OpenStoredArea(FileSystem& files, std::string_view path,
+                                            const LibraryStartup& startup);
 
 }  // namespace tessaron
 
-#endif  // TESSARON_PLATFORM_STORED_MESSAGE_H_
+#endif  // TESSARON_MSGBASE_STORED_STORED_MESSAGE_H_

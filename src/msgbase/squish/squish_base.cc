@@ -1,10 +1,10 @@
 // Squish bases as message areas: opening, reading, and the message handles.
-#include "platform/squish_base.h"
+#include "msgbase/squish/squish_base.h"
 
 #include <cstring>
 #include <thread>
 
-#include "platform/squish_files.h"
+#include "msgbase/squish/squish_files.h"
 
 namespace tessaron {
 
@@ -193,7 +193,7 @@ class SquishArea : public MessageArea {
 
 std::unique_ptr<MessageArea> OpenSquishArea(FileSystem& files, std::string_view path,
                                             const LibraryStartup& startup,
-                                            const SquishLockWait& wait) {
+                                            const BaseLockWait& wait) {
   if (path.empty()) return nullptr;
   SquishFiles base;
   base.data = files.OpenForUpdate(std::string(path) + ".sqd");
