@@ -1,11 +1,15 @@
 // The example board's Squish netmail base is stored as bytes; this test keeps
-// those bytes equal to the base our own builder makes from the request below,
-// so that the stored files stay a sound base. Run it with
-// TESSARON_WRITE_EXAMPLE=1 to write the files after changing the request.
+// those bytes equal to the base the tests' own builder makes from the request
+// below, and walks the stored files, so that they stay a sound base. Run it
+// with TESSARON_WRITE_EXAMPLE=1 to write the files after changing the
+// request: it then writes them and reports itself skipped, since files just
+// written from the builder would only be compared with themselves; run it
+// again without the switch to check them. In CI the switch fails the test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "support/judge_program.h"
 #include "support/squish_base_bytes.h"
 #include "support/temp_dir.h"
 
@@ -48,12 +52,23 @@ TEST(ExampleBoardTest, TheSquishBaseHoldsOneRequestAsATosserStoresIt) {
   const auto files = testing_support::BuildSquishBase(base);
   const std::string prefix = std::string(TESSARON_SOURCE_DIR) + "/examples/board/SQUISH/NETMAIL";
   if (std::getenv("TESSARON_WRITE_EXAMPLE")) {
+    ASSERT_FALSE(testing_support::InContinuousIntegration())
+        << "TESSARON_WRITE_EXAMPLE rewrites the example board: never in CI";
     WriteFile(prefix + ".SQD", files.sqd);
     WriteFile(prefix + ".SQI", files.sqi);
+    GTEST_SKIP() << "wrote " << prefix << ".SQD and .SQI; run again without "
+                 << "TESSARON_WRITE_EXAMPLE to check them";
   }
-  EXPECT_EQ(ReadFile(prefix + ".SQD"), files.sqd);
-  EXPECT_EQ(ReadFile(prefix + ".SQI"), files.sqi);
-  EXPECT_EQ(testing_support::ReadSquishBase(files.sqd, files.sqi).problem, "");
+  const std::string sqd = ReadFile(prefix + ".SQD"), sqi = ReadFile(prefix + ".SQI");
+  EXPECT_EQ(sqd, files.sqd);
+  EXPECT_EQ(sqi, files.sqi);
+  // The stored files themselves, walked frame by frame: one sound request.
+  const auto back = testing_support::ReadSquishBase(sqd, sqi);
+  EXPECT_EQ(back.problem, "");
+  ASSERT_EQ(back.messages.size(), 1u);
+  EXPECT_EQ(back.messages[0].from, "Joe Sysop");
+  EXPECT_EQ(back.messages[0].to, "Tessaron");
+  EXPECT_TRUE(back.messages[0].text.starts_with("H\rF tetris\rS shooter\r---\r"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // byte, answering requests with help, pool searches, a catalog edit and a move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -60,38 +61,25 @@ Stored Request(std::string to, unsigned destNode, std::string text, unsigned att
       0x5B90,   0x4000,     "\x01INTL 2:240/" + std::to_string(destNode) + " 2:240/5\r" + text};
 }
 
-// The reply the robot must have written, with the serial and the moment it
-// chose: the dates are the moment of writing (the stamps of `written`), and
-// the MSGID serial is that moment in seconds, or above it when an earlier
-// reply of the run took that second.
-std::string ExpectedReply(const std::string& written, const Stored& request, std::string kludges,
-                          const std::string& body) {
-  const size_t at = written.find("MSGID: 2:240/100 ");
-  if (at == std::string::npos || written.size() < 190) return "no MSGID in reply";
-  const std::string serial = written.substr(at + 17, 8);
-  const unsigned date = static_cast<unsigned char>(written[176]) |
-                        static_cast<unsigned char>(written[177]) << 8;
-  const unsigned time = static_cast<unsigned char>(written[178]) |
-                        static_cast<unsigned char>(written[179]) << 8;
+// The reply the robot writes at `moment` with the MSGID serial `serial`: both
+// dates are that moment (packed, and as text with the seconds of the packed
+// time), the serial in eight hex digits.
+std::string ExpectedReply(std::time_t moment, std::time_t serial, const Stored& request,
+                          const std::string& kludges, const std::string& body) {
   std::tm local{};
-  local.tm_year = static_cast<int>(date >> 9) + 80;
-  local.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
-  local.tm_mday = static_cast<int>(date & 0x1F);
-  local.tm_hour = static_cast<int>(time >> 11);
-  local.tm_min = static_cast<int>((time >> 5) & 0x3F);
-  local.tm_sec = static_cast<int>(time & 0x1F) * 2;
-  local.tm_isdst = -1;
-  const std::time_t moment = std::mktime(&local);
-  const auto serialTime = static_cast<std::time_t>(std::stoul(serial, nullptr, 16));
-  // The stamp has two-second steps; the serial is never below the moment.
-  if (serialTime < moment || serialTime > moment + 10) return "serial " + serial + " off the date";
-  char dateText[32];
+  localtime_r(&moment, &local);
+  const unsigned date = static_cast<unsigned>((local.tm_year - 80) << 9 |
+                                              (local.tm_mon + 1) << 5 | local.tm_mday);
+  const unsigned time = static_cast<unsigned>(local.tm_hour << 11 | local.tm_min << 5 |
+                                              local.tm_sec / 2);
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  if (local.tm_mon < 0 || local.tm_mon > 11) return "no date in reply";
+  char dateText[32];
   std::snprintf(dateText, sizeof dateText, "%02d %s %02d  %02d:%02d:%02d", local.tm_mday,
                 kMonths[local.tm_mon], local.tm_year % 100, local.tm_hour, local.tm_min,
-                local.tm_sec);
+                local.tm_sec / 2 * 2);
+  char serialText[16];
+  std::snprintf(serialText, sizeof serialText, "%08lx", static_cast<unsigned long>(serial));
   Stored reply{request.to,
                request.from,
                request.subject,
@@ -103,9 +91,25 @@ std::string ExpectedReply(const std::string& written, const Stored& request, std
                dateText,
                date,
                time,
-               "\x01PID: Tessaron 2.5\r\x01MSGID: 2:240/100 " + serial + "\r" + kludges + body +
-                   "\r---\r * Origin: Test Board (2:240/100)"};
+               "\x01PID: Tessaron 2.5\r\x01MSGID: 2:240/100 " + std::string(serialText) + "\r" +
+                   kludges + body + "\r---\r * Origin: Test Board (2:240/100)"};
   return MessageBytes(reply);
+}
+
+// The second from `from` to `to` (the test's clock readings around the run)
+// at which the robot wrote `written`: its serial is that second, or
+// `serialFloor` when that is higher (an earlier reply of the run took the
+// second). -1 after failing the test with the reply of second `to`.
+std::time_t ReplySecond(const std::string& written, std::time_t from, std::time_t to,
+                        std::time_t serialFloor, const Stored& request, const std::string& kludges,
+                        const std::string& body) {
+  for (std::time_t second = from; second <= to; ++second) {
+    if (written == ExpectedReply(second, std::max(second, serialFloor), request, kludges, body)) {
+      return second;
+    }
+  }
+  EXPECT_EQ(written, ExpectedReply(to, std::max(to, serialFloor), request, kludges, body));
+  return -1;
 }
 
 class ScanEndToEndTest : public ::testing::Test {
@@ -160,7 +164,9 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
   }
   board.Write("netmail/7.msg", MessageBytes(fromPoint));
 
+  const std::time_t before = std::time(nullptr);
   const auto run = RunTessaronIn(board.path(), {"SCAN", "-p", "-x0"});
+  const std::time_t after = std::time(nullptr);
 
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.output.starts_with(kBanner)) << run.output;
@@ -170,23 +176,27 @@ TEST_F(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
       << run.output;
   EXPECT_EQ(run.output.find("Secret"), std::string::npos);
 
-  // The whole reply to the first request.
+  // The whole reply to the first request, written within the run.
   const std::string reply1 = board.Read("netmail/8.msg");
-  EXPECT_EQ(reply1, ExpectedReply(reply1, commands, "\x01INTL 2:240/5 2:240/100\r",
-                                  "\r    H\rSend H for help\rCommands: F S P D M\r"
-                                  "\r    F arc\rARC.ZIP\tArchiver\r\t16.12.26 Other\r"
-                                  "\r    S READ\rREADME.TXT\tRead this\r"
-                                  "\r    P\r"
-                                  "\r    D UPLOADS ARC.ZIP New archiver\r"
-                                  "\r    M uploads arc.zip TOOLS\r"
-                                  "\r    --- GoldED\rError: Command unknown\r"));
-  // The reply to a point goes to that point; the robot's name as the request wrote it.
+  const std::time_t first =
+      ReplySecond(reply1, before, after, 0, commands, "\x01INTL 2:240/5 2:240/100\r",
+                  "\r    H\rSend H for help\rCommands: F S P D M\r"
+                  "\r    F arc\rARC.ZIP\tArchiver\r\t16.12.26 Other\r"
+                  "\r    S READ\rREADME.TXT\tRead this\r"
+                  "\r    P\r"
+                  "\r    D UPLOADS ARC.ZIP New archiver\r"
+                  "\r    M uploads arc.zip TOOLS\r"
+                  "\r    --- GoldED\rError: Command unknown\r");
+  // The reply to a point goes to that point; the robot's name as the request
+  // wrote it; written after the first, with a serial above the first's even
+  // within the same second.
   const std::string reply2 = board.Read("netmail/9.msg");
-  EXPECT_EQ(reply2, ExpectedReply(reply2, fromPoint, "\x01INTL 2:240/5 2:240/100\r\x01TOPT 3\r",
-                                  "\r    D UPLOADS README.TXT x\rError: Need password\r"));
+  if (first != -1) {
+    ReplySecond(reply2, first, after, first + 1, fromPoint,
+                "\x01INTL 2:240/5 2:240/100\r\x01TOPT 3\r",
+                "\r    D UPLOADS README.TXT x\rError: Need password\r");
+  }
   EXPECT_FALSE(board.Exists("netmail/10.msg"));
-  // Each reply has its own MSGID serial, even when both were written in one second.
-  EXPECT_LT(reply1.substr(reply1.find("MSGID") + 17, 8), reply2.substr(reply2.find("MSGID") + 17, 8));
 
   // Requests are marked received, and nothing else of them changes.
   std::string marked = MessageBytes(commands);

@@ -1,7 +1,10 @@
 // End-to-end: the example board's web page, ALLFILES.HTML, opened in a real
-// browser (headless Chromium). The check reads the text the browser renders,
-// so it covers the escaping, the UTF-8 conversion and the page's markup at
-// once. A screenshot of the page is kept in the build folder
+// browser (headless Chromium). The check reads the text the browser renders:
+// the title, the totals and the table's cells, with their code-page letters
+// converted to UTF-8 once, and "&" and "<" shown as written. (An escape left
+// out where a browser shows the text all the same, as "<512" or a lone "&",
+// is not seen here; the list kinds' unit tests check the escaping itself.)
+// A screenshot of the page is kept in the build folder
 // (tests/web_list/ALLFILES.png). Without a browser the test is skipped, and
 // fails in CI.
 #include <gtest/gtest.h>
@@ -77,7 +80,7 @@ std::vector<std::string> Cells(const std::string& row) {
   return cells;
 }
 
-TEST(WebListTest, TheExampleBoardsPageReadsRightInABrowser) {
+TEST(WebListTest, TheExampleBoardsPageShowsItsTitleTotalsAndTableCellsInABrowser) {
   const std::string chromium = JudgeProgram({"chromium", "chromium-browser"}, "chromium");
   if (chromium.empty()) return;
   TempDir board;
