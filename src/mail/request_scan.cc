@@ -146,12 +146,12 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
   // message that is there but cannot be opened or read is reported.
   for (uint32_t number = area->NextMessage(0); number != 0 && number <= area->HighestMessage();
        number = area->NextMessage(number)) {
-    MessageHeader request;
-    const std::optional<std::string> text = ReadRequest(*area, number, &request);
-    if (!text || !IsRequest(section, request)) continue;
+    const std::optional<NetmailMessage> message = ReadRequest(*area, number);
+    if (!message || !IsRequest(section, message->header)) continue;
+    const MessageHeader& request = message->header;
 
     const std::string body =
-        AnswerRequest(section, areas, request.origin, *text, platform.files, pool);
+        AnswerRequest(section, areas, request.origin, message->text, platform.files, pool);
     MessageHeader reply;
     reply.attributes = kAttributeLocal;
     reply.from = request.to;
@@ -159,7 +159,8 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     reply.subject = request.subject;
     reply.origin = request.destination;
     reply.destination = request.origin;
-    replies += WriteReply(*area, reply, body, originText, platform.clock, serials);
+    replies += WriteReply(*area, BuildReply(reply, body, originText, platform.clock, serials));
+    (void)area->Sync();  // the reply is durable before its request is marked
     MarkProcessed(*area, number);
   }
   // Deviation: the robot writes this line to the run log, so that the sysop

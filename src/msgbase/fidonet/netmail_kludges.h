@@ -29,10 +29,20 @@ struct AddressKludges {
 // Notes one kludge (without its 0x01 and line end); malformed ones are ignored.
 void NoteKludge(std::string_view kludge, AddressKludges* found);
 
+// True for the addressing kludges INTL, FMPT and TOPT, which a message's
+// header carries as its addresses.
+bool IsAddressKludge(std::string_view kludge);
+
 // The text with every line that begins with 0x01 removed (such lines may stand
 // anywhere: real tossed netmail carries Via lines after the text); the
-// addressing kludges among them are noted.
-std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found);
+// addressing kludges among them are noted, and the others are added to
+// `control` (each introduced by 0x01) when it is given.
+std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found,
+                              std::string* control = nullptr);
+
+// Notes the items of a control text (each introduced by 0x01): the addressing
+// ones in `found`, the others added to `control`.
+void SplitControlItems(std::string_view items, AddressKludges* found, std::string* control);
 
 // The control items of `control` (each introduced by 0x01, up to the first
 // NUL), the ones that could leak into the text (empty, or holding a line end)
