@@ -284,13 +284,15 @@ TEST_F(ScanEndToEndTest, WithoutThePoolSwitchThePoolCommandsFail) {
               CrLf({"DescPool pool.txt", "AreaScan areas.lst", "AreaLine ^N ^P", "MailScan netmail",
                     "MailNode 2:240/100", "MailName FileBot", "MailOrigin Test Board"}));
 
+  const std::time_t before = std::time(nullptr);
   const auto run = RunTessaronIn(board.path(), {"SCAN", "-x0"});
+  const std::time_t after = std::time(nullptr);
 
   EXPECT_EQ(run.exitCode, 0);
-  const std::string reply = board.Read("netmail/2.msg");
-  EXPECT_EQ(reply, ExpectedReply(reply, request, "\x01INTL 2:240/5 2:240/100\r",
-                                 "\r    F arc\rError: Command failed\r"
-                                 "\r    S arc\rError: Command failed\r"));
+  ReplySecond(board.Read("netmail/2.msg"), before, after, 0, request,
+              "\x01INTL 2:240/5 2:240/100\r",
+              "\r    F arc\rError: Command failed\r"
+              "\r    S arc\rError: Command failed\r");
 }
 
 }  // namespace
