@@ -119,6 +119,14 @@ TEST(ListOrder, DuplicateNamesOnly) {
   twice.File(a, "other.zip");
   EXPECT_EQ(Ordered(twice, kSortDupeFileName).size(), 2u);
 
+  // The base name ends at the first dot: FOO.TAR.GZ and FOO.ZIP are one name.
+  Board dotted;
+  AreaEntry* d = dotted.Area("D");
+  dotted.File(d, "FOO.ZIP");
+  dotted.File(d, "FOO.TAR.GZ");
+  dotted.File(d, "FOOBAR.ZIP");
+  EXPECT_EQ(Ordered(dotted, kSortDupeFileName), (Names_{"FOO.TAR.GZ", "FOO.ZIP"}));
+
   Board distinct;
   AreaEntry* c = distinct.Area("C");
   distinct.File(c, "a.zip");
@@ -146,6 +154,28 @@ TEST(ListOrder, MaxFilesCutsAfterOrdering) {
   }
   dupes.File(one, "single.zip");
   EXPECT_EQ(Ordered(dupes, kSortDupeFileName, 3).size(), 3u);
+}
+
+// The comparators, each a chain of keys: negative when a goes first.
+TEST(ListOrder, ComparatorsTellWhichGoesFirst) {
+  Board board;
+  AreaEntry* games = board.Area("games");
+  AreaEntry* utils = board.Area("UTILS");
+  const FileEntry& older = *board.File(utils, "b.zip", MakePackedDate(1, 1, 2000), 7);
+  const FileEntry& newer = *board.File(games, "C.ZIP", MakePackedDate(2, 1, 2000), 3);
+  const FileEntry& sameDay = *board.File(games, "a.zip", MakePackedDate(2, 1, 2000), 3);
+  EXPECT_LT(CompareArea(newer, older), 0);               // games before UTILS
+  EXPECT_EQ(CompareArea(newer, sameDay), 0);
+  EXPECT_LT(CompareFileName(sameDay, older), 0);         // a before b
+  EXPECT_GT(CompareFileName(newer, older), 0);           // C after b: A to Z folded
+  EXPECT_LT(CompareFileDate(newer, older), 0);           // the later date first
+  EXPECT_LT(CompareFileDate(sameDay, newer), 0);         // one day: by name
+  EXPECT_LT(CompareAreaFileName(sameDay, newer), 0);
+  EXPECT_LT(CompareAreaFileName(newer, older), 0);       // the area decides first
+  EXPECT_LT(CompareAreaFileDate(newer, older), 0);
+  EXPECT_LT(CompareAreaFileDate(sameDay, newer), 0);
+  EXPECT_LT(CompareDownloads(older, newer), 0);          // the higher counter first
+  EXPECT_LT(CompareDownloads(sameDay, newer), 0);        // equal counters: by name
 }
 
 // The sort works on keys made once per entry; it must give exactly the order
