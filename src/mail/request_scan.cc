@@ -1,5 +1,6 @@
 #include "mail/request_scan.h"
 
+#include "areas/disk_redir.h"
 #include "base/compare.h"
 #include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
@@ -107,6 +108,13 @@ std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
   return reply.text();
 }
 
+MailArea MailAreaOf(const SectionRecord& section) {
+  const MessageAreaName name = ParseMessageAreaName(TextOf(section.name));
+  // Deviation: DiskRedir applies to message areas too; without it a base
+  // configured with a drive letter could never be opened on this machine.
+  return {name.type, ApplyDiskRedir(section.DiskRedir, name.path)};
+}
+
 LibraryStartup MailStartup(const SectionRecord& section) {
   LibraryStartup startup;
   startup.defaultZone = kDefaultZone;
@@ -126,15 +134,25 @@ LibraryStartup MailStartup(const SectionRecord& section) {
 
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
                     MessageBaseLibrary& library, ReplySerials& serials) {
-  const std::string_view name = TextOf(section.name);
-  const MessageAreaName areaName = ParseMessageAreaName(name);
+  const std::string name(TextOf(section.name));
+  const MailArea mailArea = MailAreaOf(section);
   library.OpenLibrary(MailStartup(section));
-  auto area = library.OpenArea(areaName.path, kAreaOpenExisting, areaName.type);
+  auto area = library.OpenArea(mailArea.path, kAreaOpenExisting, mailArea.type);
   if (!area) {
-    Console("Can't open message area %s!\n", std::string(name).c_str());
+    Console("Can't open message area %s!\n", name.c_str());
+    // Deviation: the log says what kept the area from opening, where the
+    // format can tell (a damaged base, a lock another program keeps).
+    const std::string why = library.OpenFailure();
+    if (!why.empty()) Log(1, "Message area %s not opened: %s", name.c_str(), why.c_str());
     library.CloseLibrary();
     return 0;
   }
+  // Deviation: the log says what went wrong with a message that could not be
+  // read, marked or answered, where the format can tell.
+  const auto logFailure = [&area, &name] {
+    const std::string why = area->TakeFailure();
+    if (!why.empty()) Log(1, "Message area %s: %s", name.c_str(), why.c_str());
+  };
   const std::string_view originText = TextOf(section.MailOrigin);
   // The pool is read at the first F or S command of the scan and kept for the
   // later ones: no command of the robot changes it.
@@ -147,6 +165,7 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
   for (uint32_t number = area->NextMessage(0); number != 0 && number <= area->HighestMessage();
        number = area->NextMessage(number)) {
     const std::optional<NetmailMessage> message = ReadRequest(*area, number);
+    if (!message) logFailure();
     if (!message || !IsRequest(section, message->header)) continue;
     const MessageHeader& request = message->header;
 
@@ -161,15 +180,17 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     reply.destination = request.origin;
     replies += WriteReply(*area, BuildReply(reply, body, originText, platform.clock, serials));
     (void)area->Sync();  // the reply is durable before its request is marked
+    logFailure();
     MarkProcessed(*area, number);
+    logFailure();
   }
   // Deviation: the robot writes this line to the run log, so that the sysop
   // learns why a base grows past its limit: it never deletes messages to keep
   // within it, since old netmail may hold requests not yet answered.
   const uint32_t limit = area->MessageLimit();
   if (replies > 0 && limit != 0 && area->HighestMessage() > limit) {
-    Log(2, "Message area %s holds %u messages, more than its limit of %u",
-        std::string(name).c_str(), area->HighestMessage(), limit);
+    Log(2, "Message area %s holds %u messages, more than its limit of %u", name.c_str(),
+        area->HighestMessage(), limit);
   }
   area.reset();
   library.CloseLibrary();
