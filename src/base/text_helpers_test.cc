@@ -81,6 +81,8 @@ TEST(ReplaceExtensionTest, Cases) {
       {"POOL.DATA", "BAK", "POOL.DATA.BAK"},
       {"POOL.A.B", "TMP", "POOL.A.TMP"},
       {"", "BAK", ".BAK"},
+      {"/srv/bbs.d/P", "BAK", "/srv/bbs.d/P.BAK"},  // a dot in a folder is no extension
+      {"C:\\A.B\\C", "TMP", "C:\\A.B\\C.TMP"},
       {"C:\\BBS\\FILES.BBS", "TMP", "C:\\BBS\\FILES.TMP"},
       // A dot in a directory name is not the name's extension.
       {"C:\\BBS.D\\POOL", "BAK", "C:\\BBS.D\\POOL.BAK"},
