@@ -158,6 +158,12 @@ TEST_F(DescriptionPoolTest, RawBytesAnswerAsReadingDoes) {
       {"a name that is the whole line, line end included",
        "AB\r\nABC\tx\r\n",
        {{"AB", std::nullopt}, {"AB\n", std::nullopt}, {"ABC", "\tx"}}},
+      {"a name with blanks over a whole line, lines of NULs only, out of order",
+       "213.EXE\tLsic\xf3\r\n\0\0\n===i\nLH2r in th\n=====\n\0\0\n=====\0\0\0\t02"s,
+       {{"LH2r in th", std::nullopt},  // no blank or tab behind the whole name
+        {"LH2r", " in th"},
+        {"213.EXE", "\tLsic\xf3"},
+        {"=====", std::nullopt}}},  // "===i" sorts after it and ends the search
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
