@@ -50,6 +50,23 @@ std::string MessageAreaFolder(std::string_view sectionName) {
   return format.pathIsFolder ? std::string(path) : std::string(DirectoryPart(path));
 }
 
+std::string MessageAreaCompanion(std::string_view sectionName, std::string_view name) {
+  const MessageFormat& format = FormatOf(sectionName);
+  const std::string_view path = format.prefix != 0 ? sectionName.substr(1) : sectionName;
+  if (!format.pathIsFolder) {
+    const std::string_view folder = DirectoryPart(path);
+    return std::string(folder) + "." + std::string(path.substr(folder.size())) + "." +
+           std::string(name);
+  }
+  std::string companion(path);
+  if (!companion.empty() && companion.back() != '/' && companion.back() != '\\') {
+    const bool dos = companion.find('\\') != std::string::npos &&
+                     companion.find('/') == std::string::npos;
+    companion += dos ? '\\' : '/';
+  }
+  return companion + "." + std::string(name);
+}
+
 std::unique_ptr<MessageArea> MessageBases::OpenArea(std::string_view path, int mode, int type) {
   if (mode != kAreaOpenExisting) return nullptr;  // a base is never created
   for (const MessageFormat& format : kFormats) {

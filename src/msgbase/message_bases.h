@@ -33,6 +33,11 @@ MessageAreaName ParseMessageAreaName(std::string_view sectionName);
 // folder of messages itself, or the folder that holds a base's files.
 std::string MessageAreaFolder(std::string_view sectionName);
 
+// The path of a file the robot keeps beside a message area, hidden (its name
+// begins with "."): "<folder>/.<name>" inside a folder of messages,
+// "<folder>/.<base>.<name>" beside a base's files.
+std::string MessageAreaCompanion(std::string_view sectionName, std::string_view name);
+
 // The message-base library over every format.
 class MessageBases : public MessageBaseLibrary {
  public:

@@ -192,7 +192,7 @@ TEST(CrashTest, EveryStepLeavesWholeFilesAndARerunFinishes) {
       std::vector<std::string> hidden;
       for (const auto& entry : std::filesystem::recursive_directory_iterator(board.path())) {
         const std::string name = entry.path().filename().string();
-        if (name[0] == '.') hidden.push_back(name);
+        if (name[0] == '.' && !name.ends_with("tessaron-journal")) hidden.push_back(name);
       }
       EXPECT_TRUE(hidden.empty()) << step << ": leftover " << hidden.front();
     }
