@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "base/checksum.h"
+#include "base/text_helpers.h"
 #include "journal/record_codec.h"
+#include "platform/safe_files.h"
 
 namespace tessaron {
 
@@ -98,6 +100,8 @@ RequestKey KeyOf(uint32_t number, const NetmailMessage& request) {
 RobotJournal::Opened RobotJournal::Load(FileSystem& files, std::string path) {
   files_ = &files;
   path_ = std::move(path);
+  // A journal being replaced by a run that was killed leaves its temporary file.
+  RemoveLeftovers(files, DirectoryPart(path_));
   loaded_ = LoadJournal(files, path_);
   if (loaded_.state == JournalContents::State::kForeign) return Opened::kForeign;
   if (loaded_.state == JournalContents::State::kUnreadable) return Opened::kUnreadable;

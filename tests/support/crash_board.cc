@@ -1,0 +1,61 @@
+#include "support/crash_board.h"
+
+#include "support/squish_base_bytes.h"
+#include "support/stored_message_bytes.h"
+
+namespace tessaron::testing_support {
+
+namespace {
+
+const char* const kRequests[] = {
+    "P Secret\rD UPLOADS ARC.ZIP Better archiver\rM TOOLS OLD.ZIP GAMES\rS zap\r",
+    "H\rP Secret\rD GAMES OLD.ZIP Moved here\r",
+    "F ARC\rX\r",
+};
+
+}  // namespace
+
+const char* NameOf(NetmailFormat format) {
+  return format == NetmailFormat::kStored ? "*.msg" : "Squish";
+}
+
+std::string MovedFileContent() { return std::string(100000, 'o'); }
+
+void WriteCrashBoard(const TempDir& board, NetmailFormat format) {
+  board.Write("AREAS.LST", CrLf({"UPLOADS up/", "TOOLS tools/", "GAMES games/"}));
+  board.Write("up/files.bbs", CrLf({"ARC.ZIP Old archiver", "NEW.ZIP Newcomer"}));
+  board.Write("up/files.BAK", CrLf({"ARC.ZIP Older archiver"}));
+  board.Write("up/ARC.ZIP", "archive");
+  board.Write("up/NEW.ZIP", "new");
+  board.Write("tools/files.bbs", CrLf({"OLD.ZIP Old tool", "HAM.ZIP Radio"}));
+  board.Write(kMovedFrom, MovedFileContent());
+  board.Write("tools/HAM.ZIP", "ham");
+  board.Write("games/files.bbs", CrLf({"PONG.ZIP Bouncing"}));
+  board.Write("games/files.BAK", CrLf({"PONG.ZIP Bouncing once"}));
+  board.Write("games/PONG.ZIP", "pong");
+  board.Write("POOL.TXT", CrLf({"ARC.ZIP Archiver", "ZAP.ZIP Zapper", "\t01.12.25 2:240/5"}));
+  board.Write("POOL.BAK", CrLf({"ARC.ZIP Generation before"}));
+  board.Write("OTHER.LST", CrLf({"AAA.ZIP First of all", "ZAP.ZIP The famous zapper tool"}));
+  board.Write("help.txt", CrLf({"Send H for help"}));
+  std::string mailScan = "MailScan netmail";
+  if (format == NetmailFormat::kStored) {
+    for (size_t i = 0; i < std::size(kRequests); ++i) {
+      board.Write("netmail/" + std::to_string(i + 1) + ".msg", RequestBytes("FileBot", kRequests[i]));
+    }
+  } else {
+    SquishTestBase base;
+    for (const char* text : kRequests) base.messages.push_back(SquishRequest("FileBot", text));
+    const SquishFiles files = BuildSquishBase(base);
+    board.Write("squish/NETMAIL.sqd", files.sqd);
+    board.Write("squish/NETMAIL.sqi", files.sqi);
+    mailScan = "MailScan $squish/NETMAIL";
+  }
+  board.Write("Tessaron.Cfg",
+              CrLf({"DescPool POOL.TXT", "LazySysop No description", "AreaScan AREAS.LST",
+                    "AreaLine ^N ^P", "DescScan OTHER.LST", "DescNode 2:240/5", "FileLine ^n ^i",
+                    "List ALL.TXT", "SortList FILENAME", "ListHeader All files", "FileLine ^n ^d",
+                    mailScan, "MailName FileBot", "MailNode 2:240/100",
+                    "MailPasswd 2:240/5 Secret", "MailOrigin Test Board", "MailHelp help.txt"}));
+}
+
+}  // namespace tessaron::testing_support

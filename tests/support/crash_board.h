@@ -1,0 +1,28 @@
+// The board of the crash and power-cut tables: three file areas with catalogs
+// and backups, a pool and another board's list, a list section, and netmail
+// in one of the message-base formats holding three requests: P, D, M and S;
+// H, P and a D on the catalog the M added to; F and an unknown command.
+#ifndef TESSARON_TESTS_SUPPORT_CRASH_BOARD_H_
+#define TESSARON_TESTS_SUPPORT_CRASH_BOARD_H_
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace tessaron::testing_support {
+
+enum class NetmailFormat { kStored, kSquish };
+
+const char* NameOf(NetmailFormat format);
+
+void WriteCrashBoard(const TempDir& board, NetmailFormat format);
+
+// The file the M of the first request moves, where it is before and after.
+constexpr const char* kMovedFrom = "tools/OLD.ZIP";
+constexpr const char* kMovedTo = "games/OLD.ZIP";
+std::string MovedFileContent();
+
+}  // namespace tessaron::testing_support
+
+#endif  // TESSARON_TESTS_SUPPORT_CRASH_BOARD_H_
