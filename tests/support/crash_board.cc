@@ -37,6 +37,7 @@ void WriteCrashBoard(const TempDir& board, NetmailFormat format) {
   board.Write("POOL.BAK", CrLf({"ARC.ZIP Generation before"}));
   board.Write("OTHER.LST", CrLf({"AAA.ZIP First of all", "ZAP.ZIP The famous zapper tool"}));
   board.Write("help.txt", CrLf({"Send H for help"}));
+  board.Write("ADDED.TXT", CrLf({"Added before"}));
   std::string mailScan = "MailScan netmail";
   if (format == NetmailFormat::kStored) {
     for (size_t i = 0; i < std::size(kRequests); ++i) {
@@ -54,7 +55,7 @@ void WriteCrashBoard(const TempDir& board, NetmailFormat format) {
               CrLf({"DescPool POOL.TXT", "LazySysop No description", "AreaScan AREAS.LST",
                     "AreaLine ^N ^P", "DescScan OTHER.LST", "DescNode 2:240/5", "FileLine ^n ^i",
                     "List ALL.TXT", "SortList FILENAME", "ListHeader All files", "FileLine ^n ^d",
-                    mailScan, "MailName FileBot", "MailNode 2:240/100",
+                    "List +ADDED.TXT", "ListHeader Added", "FileLine ^n", mailScan, "MailName FileBot", "MailNode 2:240/100",
                     "MailPasswd 2:240/5 Secret", "MailOrigin Test Board", "MailHelp help.txt"}));
 }
 

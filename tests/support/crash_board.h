@@ -1,5 +1,6 @@
 // The board of the crash and power-cut tables: three file areas with catalogs
-// and backups, a pool and another board's list, a list section, and netmail
+// and backups, a pool and another board's list, a list and a list that is
+// added to ("+"), and netmail
 // in one of the message-base formats holding three requests: P, D, M and S;
 // H, P and a D on the catalog the M added to; F and an unknown command.
 #ifndef TESSARON_TESTS_SUPPORT_CRASH_BOARD_H_
