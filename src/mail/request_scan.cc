@@ -1,5 +1,6 @@
 #include "mail/request_scan.h"
 
+#include "areas/disk_redir.h"
 #include "base/compare.h"
 #include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
@@ -132,6 +133,13 @@ std::optional<std::string> AnswerRequest(const SectionRecord& section, const Are
   return reply.text();
 }
 
+MailArea MailAreaOf(const SectionRecord& section) {
+  const MessageAreaName name = ParseMessageAreaName(TextOf(section.name));
+  // Deviation: DiskRedir applies to message areas too; without it a base
+  // configured with a drive letter could never be opened on this machine.
+  return {name.type, ApplyDiskRedir(section.DiskRedir, name.path)};
+}
+
 LibraryStartup MailStartup(const SectionRecord& section) {
   LibraryStartup startup;
   startup.defaultZone = kDefaultZone;
@@ -152,16 +160,20 @@ LibraryStartup MailStartup(const SectionRecord& section) {
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
                     MessageBaseLibrary& library, ReplySerials& serials) {
   const std::string name(TextOf(section.name));
-  const MessageAreaName areaName = ParseMessageAreaName(name);
+  const MailArea mailArea = MailAreaOf(section);
   library.OpenLibrary(MailStartup(section));
-  auto area = library.OpenArea(areaName.path, kAreaOpenExisting, areaName.type);
+  auto area = library.OpenArea(mailArea.path, kAreaOpenExisting, mailArea.type);
   if (!area) {
     Console("Can't open message area %s!\n", name.c_str());
+    // Deviation: the log says what kept the area from opening, where the
+    // format can tell (a damaged base, a lock another program keeps).
+    const std::string why = library.OpenFailure();
+    if (!why.empty()) Log(1, "Message area %s not opened: %s", name.c_str(), why.c_str());
     library.CloseLibrary();
     return 0;
   }
   RobotJournal journal;
-  const std::string journalPath = MessageAreaCompanion(name, kJournalName);
+  const std::string journalPath = MessageAreaCompanion(mailArea.type, mailArea.path, kJournalName);
   const RobotJournal::Opened opened = journal.Load(platform.files, journalPath);
   if (opened != RobotJournal::Opened::kLoaded) {
     // Deviation (safety): without its journal the robot cannot tell what an

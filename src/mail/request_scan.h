@@ -25,6 +25,16 @@ namespace tessaron {
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
                     MessageBaseLibrary& library, ReplySerials& serials);
 
+// The message area a MailScan section names: the type its name's prefix
+// chooses, and the path after the prefix with the section's DiskRedir entries
+// applied (a base named D:\FIDO\NETMAIL is found on this machine as a
+// download path is).
+struct MailArea {
+  int type = kAreaTypeStored;
+  std::string path;
+};
+MailArea MailAreaOf(const SectionRecord& section);
+
 // The start-up of the message-base library for a section: the default zone 2,
 // and the section's MailNode addresses that have a zone.
 LibraryStartup MailStartup(const SectionRecord& section);

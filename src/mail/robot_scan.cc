@@ -53,7 +53,10 @@ void RobotScan::Recover() {
   unsigned appended = 0;
   for (const RecordedReply& recorded : journal_.replies()) {
     if (!Holds(recorded.reply, recorded.key.number)) {
-      if (area_.Append(recorded.reply) == 0) continue;  // answered again by the scan
+      if (area_.Append(recorded.reply) == 0) {
+        LogFailure();
+        continue;  // answered again by the scan
+      }
       ++appended;
     }
     answered.push_back(recorded.key);
@@ -78,7 +81,10 @@ void RobotScan::Scan() {
   for (uint32_t number = area_.NextMessage(0); number != 0 && number <= area_.HighestMessage();
        number = area_.NextMessage(number)) {
     const std::optional<NetmailMessage> message = ReadRequest(area_, number);
-    if (!message) continue;
+    if (!message) {
+      LogFailure();
+      continue;
+    }
     const RequestKey key = KeyOf(number, *message);
     journal_.NoteSeen(key);
     if (!IsRequest(section_, message->header)) continue;
@@ -125,7 +131,10 @@ void RobotScan::Commit() {
     batch_.clear();
     JournalFailed();
   }
-  for (const Answer& answer : batch_) replies_ += WriteReply(area_, answer.reply);
+  for (const Answer& answer : batch_) {
+    replies_ += WriteReply(area_, answer.reply);
+    LogFailure();
+  }
   // Deviation (mended fault): a request is marked only once its reply is on
   // the disk under its name, so that a power cut never keeps a mark and loses
   // the reply.
@@ -133,12 +142,25 @@ void RobotScan::Commit() {
   for (const Answer& answer : batch_) {
     // Marked whether or not the reply could be written, as defined.
     MarkProcessed(area_, answer.key.number);
+    LogFailure();
     journal_.NoteAnswered(answer.key);
   }
-  for (const uint32_t number : marks_) MarkProcessed(area_, number);
+  for (const uint32_t number : marks_) {
+    MarkProcessed(area_, number);
+    LogFailure();
+  }
   batch_.clear();
   batchBytes_ = 0;
   marks_.clear();
+}
+
+// Deviation: the log says what went wrong with a message that could not be
+// read, marked or answered, where the format can tell.
+void RobotScan::LogFailure() {
+  const std::string why = area_.TakeFailure();
+  if (!why.empty()) {
+    Log(1, "Message area %s: %s", std::string(TextOf(section_.name)).c_str(), why.c_str());
+  }
 }
 
 void RobotScan::JournalFailed() {

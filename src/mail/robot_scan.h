@@ -65,6 +65,8 @@ class RobotScan {
   void Commit();
   // The journal cannot be written: nothing more is answered in this scan.
   void JournalFailed();
+  // Logs what the area can say about its last failure.
+  void LogFailure();
   // True when the area holds a message with the MSGID of `reply` above `after`.
   bool Holds(const NetmailMessage& reply, uint32_t after);
 

@@ -6,7 +6,8 @@
 // one and makes its changes durable. Closing an area is its destruction. Tests
 // replace the library; MessageBases (message_bases.h) is the real one, which
 // knows every format: a folder of stored messages (stored/), a Squish base
-// (squish/). What the formats share about netmail text lives in fidonet/.
+// (squish/), a JAM base (jam/). What the formats share about netmail text
+// lives in fidonet/.
 //
 // Durability, which the robot's journal (mail/) builds on:
 //  - Append returns once the new message's content is on the disk, so that a
@@ -43,7 +44,8 @@ constexpr uint32_t kAttributeLocal = 0x0100;
 constexpr size_t kNameRoom = 36;
 constexpr size_t kSubjectRoom = 72;
 
-// Message numbers run from 1 to this; texts are shorter than 64 KB.
+// Message numbers of a folder of stored messages run from 1 to this (a base
+// numbers its messages with 32 bits); texts are shorter than 64 KB.
 constexpr uint32_t kMaxMessageNumber = 32767;
 constexpr size_t kMaxTextLength = 65535;
 
@@ -108,11 +110,16 @@ class MessageArea {
   // The most messages the area wants to keep, 0 for no limit. The robot never
   // deletes messages to keep within it.
   virtual uint32_t MessageLimit() = 0;
+  // Why the last call that failed failed, in words for the log (the file or
+  // message and what is wrong with it); empty when there is nothing more to
+  // say. Taking it clears it.
+  virtual std::string TakeFailure() { return {}; }
 };
 
 constexpr int kAreaOpenExisting = 0;  // open an existing area, never create it
 constexpr int kAreaTypeStored = 1;    // a directory holding one file per message
 constexpr int kAreaTypeSquish = 2;    // a Squish base
+constexpr int kAreaTypeJam = 3;       // a JAM base
 
 // How long a base locked by another program is waited for: so many tries of
 // the lock, with a pause between them (about five seconds by default).
@@ -136,6 +143,9 @@ class MessageBaseLibrary {
   virtual void CloseLibrary() = 0;
   // Opens an area; null on failure.
   virtual std::unique_ptr<MessageArea> OpenArea(std::string_view path, int mode, int type) = 0;
+  // Why the last OpenArea that failed failed, in words for the log; empty
+  // when there is nothing more to say.
+  virtual std::string OpenFailure() { return {}; }
 };
 
 }  // namespace tessaron

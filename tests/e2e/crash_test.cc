@@ -42,6 +42,7 @@ namespace {
 using testing_support::CrLf;
 using testing_support::kStoppedExitCode;
 using testing_support::NetmailFormat;
+using testing_support::NetmailFormats;
 using testing_support::RunResult;
 using testing_support::RunTessaronsTogetherIn;
 using testing_support::Snapshot;
@@ -78,7 +79,7 @@ int RunChild(const TempDir& board, const std::vector<std::string>& args, unsigne
 struct Job {
   const char* what;
   std::vector<std::string> args;
-  NetmailFormat format = NetmailFormat::kStored;
+  const NetmailFormat* format = &NetmailFormats()[0];
   // The rerun must leave exactly what one uninterrupted run leaves (the
   // robot); otherwise each file as one run or two leave it (POOL, LIST).
   bool exactlyOnce = false;
@@ -102,7 +103,7 @@ void CheckStoppedBoard(const Snapshot& now, const Snapshot& before, const Snapsh
   std::string problem;
   EXPECT_TRUE(testing_support::MessagesAreWhole(now, &problem)) << step << ": " << problem;
   for (const auto& [name, bytes] : now) {
-    const bool messages = name.ends_with(".msg") || name.ends_with(".sqd");
+    const bool messages = testing_support::IsMessages(name);
     const auto old = before.find(name);
     const auto done = complete.find(name);
     const bool between = name.ends_with("files.bbs") && bytes.ends_with("\r\n");
@@ -147,8 +148,9 @@ void CheckRerunBoard(const Snapshot& after, const Snapshot& complete, const Snap
 TEST(CrashTest, EveryStepLeavesWholeFilesAndTheNextRunFinishesOnce) {
   const Job jobs[] = {
       {"POOL", {"POOL", "-x0"}},
-      {"SCAN (*.msg)", {"SCAN", "-p", "-x0"}, NetmailFormat::kStored, true},
-      {"SCAN (Squish)", {"SCAN", "-p", "-x0"}, NetmailFormat::kSquish, true},
+      {"SCAN (*.msg)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[0], true},
+      {"SCAN (Squish)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[1], true},
+      {"SCAN (JAM)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[2], true},
       {"LIST", {"LIST", "-p", "-x0"}},
   };
   for (const Job& job : jobs) {
@@ -156,7 +158,7 @@ TEST(CrashTest, EveryStepLeavesWholeFilesAndTheNextRunFinishesOnce) {
     Snapshot before, complete, twice;
     {
       TempDir board;
-      WriteCrashBoard(board, job.format);
+      WriteCrashBoard(board, *job.format);
       before = TakeSnapshot(board.path());
       ASSERT_EQ(RunChild(board, job.args, 0), 0) << job.what;
       complete = TakeSnapshot(board.path());
@@ -170,7 +172,7 @@ TEST(CrashTest, EveryStepLeavesWholeFilesAndTheNextRunFinishesOnce) {
     for (; stopAt < 500; ++stopAt) {
       const std::string step = std::string(job.what) + " stopped at step " + std::to_string(stopAt);
       TempDir board;
-      WriteCrashBoard(board, job.format);
+      WriteCrashBoard(board, *job.format);
       const int code = RunChild(board, job.args, stopAt);
       if (code != kStoppedExitCode) {
         EXPECT_EQ(code, 0) << step;
@@ -193,9 +195,9 @@ TEST(CrashTest, EveryStepLeavesWholeFilesAndTheNextRunFinishesOnce) {
 // backups are put back and used, and the run says so.
 TEST(CrashTest, BackupsOfAPoolAndACatalogLeftAloneArePutBack) {
   TempDir done, board;
-  WriteCrashBoard(done, NetmailFormat::kStored);
+  WriteCrashBoard(done, NetmailFormats()[0]);
   ASSERT_EQ(RunChild(done, {"POOL", "SCAN", "-p", "-x1"}, 0), 0);
-  WriteCrashBoard(board, NetmailFormat::kStored);
+  WriteCrashBoard(board, NetmailFormats()[0]);
   std::filesystem::rename(board.Path("POOL.TXT"), board.Path("POOL.BAK"));
   std::filesystem::rename(board.Path("up/files.bbs"), board.Path("up/files.BAK"));
   board.Write(".POOL.TXT.tessaron-999999999.tmp", "ARC.ZIP cut");
@@ -221,7 +223,7 @@ TEST(TwoRunsTest, NeverInterleaveTheirChanges) {
   Snapshot once, twice;
   {
     TempDir board;
-    WriteCrashBoard(board, NetmailFormat::kStored);
+    WriteCrashBoard(board, NetmailFormats()[0]);
     ASSERT_EQ(RunChild(board, {"POOL", "SCAN", "-p", "-x0"}, 0), 0);
     once = TakeSnapshot(board.path());
     ASSERT_EQ(RunChild(board, {"POOL", "SCAN", "-p", "-x0"}, 0), 0);
@@ -233,7 +235,7 @@ TEST(TwoRunsTest, NeverInterleaveTheirChanges) {
   for (int round = 0; round < 24; ++round) {
     const std::string what = "round " + std::to_string(round);
     TempDir board;
-    WriteCrashBoard(board, NetmailFormat::kStored);
+    WriteCrashBoard(board, NetmailFormats()[0]);
     // Odd rounds: a second configuration that shares the pool and the netmail.
     board.Write("Other.Cfg", board.Read("Tessaron.Cfg"));
     const std::vector<RunResult> runs =
@@ -270,7 +272,7 @@ TEST(TwoRunsTest, NeverInterleaveTheirChanges) {
 // A run that finds the lock taken names the holder and changes nothing.
 TEST(TwoRunsTest, TheSecondRunNamesTheFirstAndChangesNothing) {
   TempDir board;
-  WriteCrashBoard(board, NetmailFormat::kStored);
+  WriteCrashBoard(board, NetmailFormats()[0]);
   const Snapshot before = TakeSnapshot(board.path());
   const int held = open(board.Path("netmail").c_str(), O_RDONLY);
   ASSERT_GE(held, 0);

@@ -37,6 +37,7 @@ namespace {
 using testing_support::BoardImage;
 using testing_support::CutPolicy;
 using testing_support::NetmailFormat;
+using testing_support::NetmailFormats;
 using testing_support::PowerCutLog;
 using testing_support::PowerCutRecorder;
 using testing_support::Snapshot;
@@ -75,7 +76,7 @@ int RunChild(const std::string& folder, const std::vector<std::string>& args,
 struct Job {
   const char* what;
   std::vector<std::string> args;
-  NetmailFormat format = NetmailFormat::kStored;
+  const NetmailFormat* format = &NetmailFormats()[0];
   bool exactlyOnce = false;
 };
 
@@ -85,7 +86,7 @@ struct Job {
 Snapshot Unnumbered(Snapshot snapshot) {
   std::map<std::string, std::vector<std::string>> folders;
   for (auto it = snapshot.begin(); it != snapshot.end();) {
-    if (!it->first.ends_with(".msg")) {
+    if (!testing_support::IsStoredMessage(it->first)) {
       ++it;
       continue;
     }
@@ -110,8 +111,9 @@ struct Cut {
 TEST(PowerCutTest, AtEveryKillPointNothingIsLostOrDoneTwice) {
   const Job jobs[] = {
       {"POOL", {"POOL", "-x0"}},
-      {"SCAN (*.msg)", {"SCAN", "-p", "-x0"}, NetmailFormat::kStored, true},
-      {"SCAN (Squish)", {"SCAN", "-p", "-x0"}, NetmailFormat::kSquish, true},
+      {"SCAN (*.msg)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[0], true},
+      {"SCAN (Squish)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[1], true},
+      {"SCAN (JAM)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[2], true},
       {"LIST", {"LIST", "-p", "-x0"}},
   };
   const Cut cuts[] = {
@@ -123,7 +125,7 @@ TEST(PowerCutTest, AtEveryKillPointNothingIsLostOrDoneTwice) {
   const std::string logPath = scratch.Path("run.log");
   for (const Job& job : jobs) {
     TempDir board;
-    testing_support::WriteCrashBoard(board, job.format);
+    testing_support::WriteCrashBoard(board, *job.format);
     const BoardImage image = BoardImage::Take(board.path());
     ASSERT_EQ(RunChild(board.path(), job.args, logPath), 0) << job.what;
     const PowerCutLog log = PowerCutLog::Load(logPath);

@@ -1,9 +1,12 @@
 #include "support/board_snapshot.h"
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "support/jam_base_bytes.h"
 #include "support/squish_base_bytes.h"
 
 namespace tessaron::testing_support {
@@ -90,6 +93,56 @@ std::string SquishBase(const std::string& sqd, const std::string& sqi) {
   return shown.str();
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The file beside `path` with its stem and the extension `extension` in any
+// letter case; empty when there is none.
+std::string Sibling(const std::filesystem::path& path, const std::string& extension) {
+  const std::string wanted = Lower(path.stem().string() + extension);
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    if (Lower(entry.path().filename().string()) == wanted) return ReadFile(entry.path());
+  }
+  return {};
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
+// A JAM base: its messages through the index, with what differs between runs
+// by nature masked: the MSGID serial, the dates of a reply and of a mark, and
+// the checksum of a reply's MSGID. The base header's counters are left out:
+// other programs keep them loosely, and a run killed between the index and
+// the base header leaves the count one short, as the format allows.
+std::string JamBase(const std::filesystem::path& path) {
+  const JamReadBack back =
+      ReadJamBase(ReadFile(path), Sibling(path, ".jdt"), Sibling(path, ".jdx"));
+  if (!back.problem.empty()) return "damaged: " + back.problem;
+  std::ostringstream shown;
+  shown << "base " << back.baseNumber << " " << Hex(back.passwordCrc) << " "
+        << Hex(back.dateCreated) << "\n";
+  for (const JamReadMessage& m : back.messages) {
+    std::string subfields;
+    bool reply = false;
+    for (const auto& [id, data] : m.subfields) {
+      subfields += (id == kJamTestMsgId ? "MSGID: " : std::to_string(id) + "=") + data + "|";
+      if (id == kJamTestPid && data.find("Tessaron") != std::string::npos) reply = true;
+    }
+    shown << m.number << " " << Hex(m.attribute) << " " << Hex(m.toCrc) << " "
+          << (reply ? "(msgid crc)" : Hex(m.msgIdCrc)) << " " << Hex(m.replyCrc) << " "
+          << (reply ? "(date)" : Hex(m.dateWritten)) << " "
+          << (m.dateReceived != 0 ? "(received)" : "0") << " " << Hex(m.dateProcessed) << "\n"
+          << Printable(MaskSerials(subfields)) << "\n"
+          << Printable(MaskSerials(m.text)) << "\n";
+  }
+  return shown.str();
+}
+
 bool Hidden(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
   return !name.empty() && name[0] == '.';
@@ -103,14 +156,15 @@ Snapshot TakeSnapshot(const std::string& board) {
     if (!entry.is_regular_file() || Hidden(entry.path())) continue;
     const std::string relative = std::filesystem::relative(entry.path(), board).generic_string();
     if (relative == "TESSARON.LOG") continue;
-    const std::string extension = entry.path().extension().string();
+    const std::string extension = Lower(entry.path().extension().string());
     if (extension == ".msg") {
       files[relative] = StoredMessage(ReadFile(entry.path()));
     } else if (extension == ".sqd") {
-      std::filesystem::path index = entry.path();
-      index.replace_extension(".sqi");
-      files[relative] = SquishBase(ReadFile(entry.path()), ReadFile(index));
-    } else if (extension != ".sqi") {
+      files[relative] = SquishBase(ReadFile(entry.path()), Sibling(entry.path(), ".sqi"));
+    } else if (extension == ".jhr") {
+      files[relative] = JamBase(entry.path());
+    } else if (extension != ".sqi" && extension != ".jdt" && extension != ".jdx" &&
+               extension != ".jlr") {
       files[relative] = ReadFile(entry.path());
     }
   }
@@ -129,17 +183,25 @@ std::vector<std::string> TemporaryLeftovers(const std::string& board) {
   return found;
 }
 
+bool IsStoredMessage(const std::string& name) { return Lower(name).ends_with(".msg"); }
+
+bool IsMessages(const std::string& name) {
+  const std::string lower = Lower(name);
+  return lower.ends_with(".msg") || lower.ends_with(".sqd") || lower.ends_with(".jhr");
+}
+
 bool MessagesAreWhole(const Snapshot& snapshot, std::string* problem) {
   for (const auto& [name, shown] : snapshot) {
-    const bool messages = name.ends_with(".msg") || name.ends_with(".sqd");
-    if (!messages) continue;
+    if (!IsMessages(name)) continue;
+    const std::string lower = Lower(name);
     if (shown.starts_with("damaged")) {
       *problem = name + ": " + shown;
       return false;
     }
     // Every reply of the robot carries its PID; a whole one ends with its tail.
     size_t at = 0;
-    while ((at = shown.find("^APID: Tessaron", at)) != std::string::npos) {
+    const std::string pid = lower.ends_with(".jhr") ? "7=Tessaron" : "^APID: Tessaron";
+    while ((at = shown.find(pid, at)) != std::string::npos) {
       const size_t tail = shown.find("\\r---\\r", at);
       if (tail == std::string::npos) {
         *problem = name + ": a reply without its tail";

@@ -13,11 +13,16 @@
 namespace tessaron::testing_support {
 
 // By path relative to the board ("/" separated): the file's bytes, or for a
-// stored message ("*.msg") and a Squish base ("*.sqd" with its "*.sqi"), a
-// text of its messages with serials and dates masked, or "damaged: ..." when
-// it does not read as one.
+// stored message ("*.msg"), a Squish base ("*.sqd" with its "*.sqi") and a JAM
+// base ("*.jhr" with its "*.jdt" and "*.jdx"; extensions in any letter case),
+// a text of its messages with serials and dates masked, or "damaged: ..."
+// when it does not read as one.
 using Snapshot = std::map<std::string, std::string>;
 Snapshot TakeSnapshot(const std::string& board);
+
+// True for the entry of a stored message, and for that of a message base.
+bool IsStoredMessage(const std::string& name);
+bool IsMessages(const std::string& name);
 
 // The temporary files (".NAME.tessaron-PID.tmp") anywhere under the board.
 std::vector<std::string> TemporaryLeftovers(const std::string& board);

@@ -1,7 +1,6 @@
 #include "support/crash_board.h"
 
-#include "support/squish_base_bytes.h"
-#include "support/stored_message_bytes.h"
+#include <vector>
 
 namespace tessaron::testing_support {
 
@@ -15,13 +14,9 @@ const char* const kRequests[] = {
 
 }  // namespace
 
-const char* NameOf(NetmailFormat format) {
-  return format == NetmailFormat::kStored ? "*.msg" : "Squish";
-}
-
 std::string MovedFileContent() { return std::string(100000, 'o'); }
 
-void WriteCrashBoard(const TempDir& board, NetmailFormat format) {
+void WriteCrashBoard(const TempDir& board, const NetmailFormat& format) {
   board.Write("AREAS.LST", CrLf({"UPLOADS up/", "TOOLS tools/", "GAMES games/"}));
   board.Write("up/files.bbs", CrLf({"ARC.ZIP Old archiver", "NEW.ZIP Newcomer"}));
   board.Write("up/files.BAK", CrLf({"ARC.ZIP Older archiver"}));
@@ -38,25 +33,27 @@ void WriteCrashBoard(const TempDir& board, NetmailFormat format) {
   board.Write("OTHER.LST", CrLf({"AAA.ZIP First of all", "ZAP.ZIP The famous zapper tool"}));
   board.Write("help.txt", CrLf({"Send H for help"}));
   board.Write("ADDED.TXT", CrLf({"Added before"}));
-  std::string mailScan = "MailScan netmail";
-  if (format == NetmailFormat::kStored) {
-    for (size_t i = 0; i < std::size(kRequests); ++i) {
-      board.Write("netmail/" + std::to_string(i + 1) + ".msg", RequestBytes("FileBot", kRequests[i]));
-    }
-  } else {
-    SquishTestBase base;
-    for (const char* text : kRequests) base.messages.push_back(SquishRequest("FileBot", text));
-    const SquishFiles files = BuildSquishBase(base);
-    board.Write("squish/NETMAIL.sqd", files.sqd);
-    board.Write("squish/NETMAIL.sqi", files.sqi);
-    mailScan = "MailScan $squish/NETMAIL";
+  std::vector<TestNetmail> requests;
+  for (size_t i = 0; i < std::size(kRequests); ++i) {
+    TestNetmail request;
+    request.from = "Joe User";
+    request.to = "FileBot";
+    request.subject = "Files";
+    request.origin = {2, 240, 5, 0};
+    request.destination = {2, 240, 100, 0};
+    request.control = "\x01MSGID: 2:240/5 1234567" + std::to_string(i);
+    request.text = kRequests[i];
+    requests.push_back(request);
   }
+  format.write(board, requests);
+  const std::string mailScan = std::string("MailScan ") + format.area;
   board.Write("Tessaron.Cfg",
               CrLf({"DescPool POOL.TXT", "LazySysop No description", "AreaScan AREAS.LST",
                     "AreaLine ^N ^P", "DescScan OTHER.LST", "DescNode 2:240/5", "FileLine ^n ^i",
                     "List ALL.TXT", "SortList FILENAME", "ListHeader All files", "FileLine ^n ^d",
-                    "List +ADDED.TXT", "ListHeader Added", "FileLine ^n", mailScan, "MailName FileBot", "MailNode 2:240/100",
-                    "MailPasswd 2:240/5 Secret", "MailOrigin Test Board", "MailHelp help.txt"}));
+                    "List +ADDED.TXT", "ListHeader Added", "FileLine ^n", mailScan,
+                    "MailName FileBot", "MailNode 2:240/100", "MailPasswd 2:240/5 Secret",
+                    "MailOrigin Test Board", "MailHelp help.txt"}));
 }
 
 }  // namespace tessaron::testing_support

@@ -269,6 +269,8 @@ BoardImage BoardImage::Take(const std::string& board) {
 
 namespace {
 
+constexpr uint64_t kPage = 4096;
+
 struct Tree {
   std::map<std::string, std::map<std::string, uint64_t>> folders;
   std::map<uint64_t, std::string> contents;
@@ -348,6 +350,21 @@ void MaterializeCut(const BoardImage& before, const PowerCutLog& log, unsigned s
       default: durable = syncedFolders.count(op.folder) != 0; break;
     }
     kept[i] = durable || (policy == CutPolicy::kMixed && random() % 2 == 0);
+  }
+  // The disk takes a file's data a page at a time, as the page stands when it
+  // is written back: a write kept brings the earlier writes into its pages
+  // along.
+  std::map<uint64_t, std::set<uint64_t>> keptPages;  // by file
+  for (size_t i = prefix; i-- > 0;) {
+    const PowerCutOp& op = log.ops[i];
+    if (op.kind != PowerCutOp::kWrite && op.kind != PowerCutOp::kAppend) continue;
+    if (op.bytes.empty()) continue;
+    const uint64_t first = offsets[i] / kPage, last = (offsets[i] + op.bytes.size() - 1) / kPage;
+    std::set<uint64_t>& pages = keptPages[op.id];
+    for (uint64_t page = first; !kept[i] && page <= last; ++page) kept[i] = pages.count(page) != 0;
+    if (kept[i]) {
+      for (uint64_t page = first; page <= last; ++page) pages.insert(page);
+    }
   }
   Tree after = initial;
   for (size_t i = 0; i < prefix; ++i) {

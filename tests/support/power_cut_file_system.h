@@ -13,8 +13,10 @@
 //  - a copy made by CopyFile, which flushes its data;
 // and of everything else, nothing (the worst case) or a random part
 // (the mixed cases; a seed chooses which), whole changes at a time, in the
-// order they were made. A write kept past a dropped one lands at the offset it
-// was written to, so a file may end up with a hole of zeros, as on a disk.
+// order they were made. The disk takes data a page (4 KB) at a time as the
+// page stands then, so a write that is kept keeps the earlier writes into its
+// pages; a write kept past a dropped one in another page lands at the offset
+// it was written to, so a file may end up with a hole of zeros, as on a disk.
 //
 // Files are told apart by their inode in the recorded run, so that links and
 // renames follow the file; the folders of the board are never created or

@@ -168,6 +168,31 @@ uint16_t ZoneWithinZone(const LibraryStartup& startup, const NetAddress& destina
   return startup.defaultZone;
 }
 
+bool ReadNetAddress(std::string_view text, NetAddress* address) {
+  const size_t at = text.find('@');
+  if (at != std::string_view::npos) text = text.substr(0, at);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  NetAddress read;
+  size_t pos = 0;
+  if (text.find(':') != std::string_view::npos) {
+    if (!ReadNumber16(text, &pos, &read.zone) || pos >= text.size() || text[pos++] != ':') {
+      return false;
+    }
+  }
+  if (!ReadNumber16(text, &pos, &read.net) || pos >= text.size() || text[pos++] != '/' ||
+      !ReadNumber16(text, &pos, &read.node)) {
+    return false;
+  }
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    if (!ReadNumber16(text, &pos, &read.point)) return false;
+  }
+  if (pos != text.size()) return false;
+  *address = read;
+  return true;
+}
+
 std::string FtsDateText(PackedDate date, PackedTime time) {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -1,7 +1,7 @@
-// What the two message-area formats share about netmail text: kludge lines
+// What the message-area formats share about netmail text: kludge lines
 // (control information introduced by 0x01), the addressing kludges INTL, FMPT
-// and TOPT, the zone of mail that travels within one zone, and the FTS date
-// text of a header.
+// and TOPT, addresses written as text, the zone of mail that travels within
+// one zone, and the FTS date text of a header.
 #ifndef TESSARON_MSGBASE_FIDONET_NETMAIL_KLUDGES_H_
 #define TESSARON_MSGBASE_FIDONET_NETMAIL_KLUDGES_H_
 
@@ -55,6 +55,12 @@ std::vector<std::string> AddressKludgeTexts(const MessageHeader& header);
 // The zone of mail within one zone (no INTL): the zone of the first own
 // address whose net and node are `destination`'s; the default zone otherwise.
 uint16_t ZoneWithinZone(const LibraryStartup& startup, const NetAddress& destination);
+
+// Reads an address as message bases store it in text: "zone:net/node" or,
+// within one zone, "net/node" (the zone then 0), each with an optional
+// ".point" and an "@domain" that is ignored, blanks around it allowed. False
+// for any other text and for a number above 65535.
+bool ReadNetAddress(std::string_view text, NetAddress* address);
 
 // "DD Mon YY  HH:MM:SS" of a date; empty without a date.
 std::string FtsDateText(PackedDate date, PackedTime time);
