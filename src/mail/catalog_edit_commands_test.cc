@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "base/checksum.h"
@@ -293,6 +297,29 @@ TEST_F(CatalogEditTest, AMoveTheJournalRecordedIsFinishedOnce) {
   // Without the journal nothing is guessed from the disk: the move fails.
   EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
   EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
+}
+
+// A catalog shared with another configuration: while another run holds its
+// folder, D waits for it a bounded time, then changes nothing and leaves the
+// request for the next run; once the folder is free, D runs.
+TEST_F(CatalogEditTest, DescribeWaitsForAFolderAnotherRunHoldsAndOtherwiseLeavesTheRequest) {
+  const int held = open(dir.Path("up").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  CommandLog log;
+  log.SetLockWait(3, std::chrono::milliseconds(1));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(DescribeFile(section, "D Uploads arc.zip New", areas, reply, files, log), 0);
+  fflush(stdout);
+  EXPECT_TRUE(log.deferred());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Another run (process " + std::to_string(getpid()) + ") is using " + dir.Path("up/") +
+                ", request 0 left for the next run\n");
+  EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
+  close(held);
+  CommandLog free;
+  EXPECT_EQ(DescribeFile(section, "D Uploads arc.zip New", areas, reply, files, free), 1);
+  EXPECT_FALSE(free.deferred());
 }
 
 // A catalog that exists only as its backup is put back before D or M.

@@ -269,6 +269,37 @@ TEST(TwoRunsTest, NeverInterleaveTheirChanges) {
   EXPECT_GT(refused, 0u);
 }
 
+// Two configurations that reach one catalog through area lists of their own
+// (so that their run locks share nothing) and edit it at the same time: each
+// D locks the catalog's folder while it changes it, so neither edit is lost.
+TEST(TwoRunsTest, ConfigurationsSharingACatalogLoseNoEdit) {
+  for (int round = 0; round < 12; ++round) {
+    const std::string what = "round " + std::to_string(round);
+    TempDir board;
+    board.Write("up/files.bbs", CrLf({"ARC.ZIP Old archiver", "NEW.ZIP Newcomer"}));
+    for (const char* side : {"A", "B"}) {
+      const std::string lower = side[0] == 'A' ? "a" : "b";
+      board.Write(lower + "/AREAS.LST", CrLf({"UPLOADS up/"}));
+      board.Write("net" + std::string(side) + "/1.msg",
+                  testing_support::RequestBytes(
+                      "FileBot", std::string("P Secret\rD UPLOADS ") +
+                                     (side[0] == 'A' ? "ARC.ZIP From A" : "NEW.ZIP From B") + "\r"));
+      board.Write(std::string(side) + ".Cfg",
+                  CrLf({"AreaScan " + lower + "/AREAS.LST", "AreaLine ^N ^P",
+                        "MailScan net" + std::string(side), "MailName FileBot",
+                        "MailNode 2:240/100", "MailPasswd 2:240/5 Secret"}));
+    }
+    const std::vector<RunResult> runs = RunTessaronsTogetherIn(
+        board.path(), {{"SCAN", "-x0", "-c", "A.Cfg"}, {"SCAN", "-x0", "-c", "B.Cfg"}});
+    for (const RunResult& run : runs) EXPECT_EQ(run.exitCode, 0) << what << run.output;
+    EXPECT_EQ(board.Read("up/files.bbs"), CrLf({"ARC.ZIP From A", "NEW.ZIP From B"})) << what;
+    const std::string backup = board.Read("up/files.BAK");
+    EXPECT_TRUE(backup == CrLf({"ARC.ZIP From A", "NEW.ZIP Newcomer"}) ||
+                backup == CrLf({"ARC.ZIP Old archiver", "NEW.ZIP From B"}))
+        << what << ": " << backup;
+  }
+}
+
 // A run that finds the lock taken names the holder and changes nothing.
 TEST(TwoRunsTest, TheSecondRunNamesTheFirstAndChangesNothing) {
   TempDir board;
@@ -290,6 +321,38 @@ TEST(TwoRunsTest, TheSecondRunNamesTheFirstAndChangesNothing) {
   EXPECT_NE(board.Read("TESSARON.LOG").find("is using netmail, nothing done"), std::string::npos);
   // The lock was the other process's only: nothing is left behind.
   EXPECT_EQ(testing_support::RunTessaronIn(board.path(), {"POOL", "SCAN", "-p"}).exitCode, 0);
+}
+
+// On a full disk: the lock takes no room (it is no file), so a second run is
+// still refused cleanly; a run that gets it cannot write the robot's journal,
+// so it answers nothing, marks nothing and says so; the next run with room on
+// the disk answers every request once.
+TEST(TwoRunsTest, TheLockNeedsNoRoomAndTheRobotWaitsForRoomForItsJournal) {
+  TempDir board;
+  WriteCrashBoard(board, NetmailFormats()[0]);
+  const Snapshot before = TakeSnapshot(board.path());
+  testing_support::RunSettings full;
+  full.fileSizeLimit = 1;
+  const int held = open(board.Path("netmail").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  RunResult run = testing_support::RunTessaronIn(board.path(), {"SCAN", "-p"}, full);
+  EXPECT_EQ(run.exitCode, kExitLocked) << run.output;
+  EXPECT_NE(run.output.find("is using netmail, nothing done\n"), std::string::npos) << run.output;
+  close(held);
+  run = testing_support::RunTessaronIn(board.path(), {"SCAN", "-p"}, full);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Cannot write netmail/.tessaron-journal (File too large), the rest "
+                            "of message area netmail is left for the next run\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(TakeSnapshot(board.path()), before);
+  run = testing_support::RunTessaronIn(board.path(), {"SCAN", "-p"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  TempDir once;
+  WriteCrashBoard(once, NetmailFormats()[0]);
+  ASSERT_EQ(RunChild(once, {"SCAN", "-p", "-x0"}, 0), 0);
+  EXPECT_EQ(TakeSnapshot(board.path()), TakeSnapshot(once.path()));
 }
 
 }  // namespace
