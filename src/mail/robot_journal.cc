@@ -92,8 +92,16 @@ std::string EndRecord(const RequestKey& key, uint32_t index, const CommandEnd& e
 }  // namespace
 
 RequestKey KeyOf(uint32_t number, const NetmailMessage& request) {
-  RecordWriter fields;  // every field, each with its size: no two requests run together
-  PutMessage(fields, request);
+  // What the request says, each field with its size so that no two run
+  // together; not its attributes (the robot's mark, another program's sent
+  // bit) nor its arrival, which change while it stays the same request.
+  const MessageHeader& h = request.header;
+  RecordWriter fields;
+  fields.PutText(h.from).PutText(h.to).PutText(h.subject);
+  PutAddress(fields, h.origin);
+  PutAddress(fields, h.destination);
+  fields.Put16(h.writtenDate).Put16(h.writtenTime);
+  fields.PutText(request.text).PutText(request.control);
   return {number, Checksum(fields.bytes())};
 }
 

@@ -47,7 +47,9 @@ constexpr std::string_view kJournalName = "tessaron-journal";
 // A request as the journal knows it.
 struct RequestKey {
   uint32_t number = 0;
-  uint64_t fingerprint = 0;  // of its header, text and control items
+  // Of its names, subject, addresses, date written, text and control items:
+  // not of its attributes and arrival, which change as it is marked.
+  uint64_t fingerprint = 0;
   friend auto operator<=>(const RequestKey&, const RequestKey&) = default;
 };
 RequestKey KeyOf(uint32_t number, const NetmailMessage& request);
