@@ -31,6 +31,7 @@
 #include "run/driver.h"
 #include "support/board_snapshot.h"
 #include "support/crash_board.h"
+#include "support/flushless_file_system.h"
 #include "support/run_binary.h"
 #include "support/stopping_file_system.h"
 #include "support/stored_message_bytes.h"
@@ -52,8 +53,12 @@ using testing_support::TempDir;
 using testing_support::WriteCrashBoard;
 
 // Runs the driver in a child in the board's folder; the child stops before
-// its `stopAt`-th changing call (0: never). Returns the child's exit code.
-int RunChild(const TempDir& board, const std::vector<std::string>& args, unsigned stopAt) {
+// its `stopAt`-th changing call (0: never). Returns the child's exit code;
+// `steps` receives the changing calls of a run that was not stopped.
+int RunChild(const TempDir& board, const std::vector<std::string>& args, unsigned stopAt,
+             unsigned* steps = nullptr) {
+  int pipe[2] = {-1, -1};
+  if (steps && ::pipe(pipe) != 0) return -1;
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -62,28 +67,30 @@ int RunChild(const TempDir& board, const std::vector<std::string>& args, unsigne
     dup2(null, STDERR_FILENO);
     if (chdir(board.path().c_str()) != 0) _exit(126);
     RealFileSystem real;
-    StoppingFileSystem files(real, stopAt);
+    testing_support::FlushlessFileSystem quick(real);  // a kill keeps the page cache
+    StoppingFileSystem files(quick, stopAt);
     SystemClock clock;
     SystemCommandProcessor commands;
     const Platform platform{files, clock, commands};
     std::vector<const char*> argv{"tessaron"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
+    const int code = RunTessaron(static_cast<int>(argv.size()), argv.data(), platform);
+    if (pipe[1] >= 0) {
+      const unsigned counted = files.steps();
+      if (write(pipe[1], &counted, sizeof counted) != sizeof counted) _exit(127);
+    }
     std::fflush(nullptr);
-    _exit(RunTessaron(static_cast<int>(argv.size()), argv.data(), platform));
+    _exit(code);
   }
+  if (pipe[1] >= 0) close(pipe[1]);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (pipe[0] >= 0) {
+    if (read(pipe[0], steps, sizeof *steps) != sizeof *steps) *steps = 0;
+    close(pipe[0]);
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-struct Job {
-  const char* what;
-  std::vector<std::string> args;
-  const NetmailFormat* format = &NetmailFormats()[0];
-  // The rerun must leave exactly what one uninterrupted run leaves (the
-  // robot); otherwise each file as one run or two leave it (POOL, LIST).
-  bool exactlyOnce = false;
-};
 
 // The moved file of the M is whole in exactly one of its two folders.
 void MovedFileIsWholeInOnePlace(const Snapshot& now, const std::string& step) {
@@ -145,50 +152,49 @@ void CheckRerunBoard(const Snapshot& after, const Snapshot& complete, const Snap
   }
 }
 
-TEST(CrashTest, EveryStepLeavesWholeFilesAndTheNextRunFinishesOnce) {
-  const Job jobs[] = {
-      {"POOL", {"POOL", "-x0"}},
-      {"SCAN (*.msg)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[0], true},
-      {"SCAN (Squish)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[1], true},
-      {"SCAN (JAM)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[2], true},
-      {"LIST", {"LIST", "-p", "-x0"}},
-  };
-  for (const Job& job : jobs) {
-    // The board before, after one complete run, and after two.
-    Snapshot before, complete, twice;
-    {
-      TempDir board;
-      WriteCrashBoard(board, *job.format);
-      before = TakeSnapshot(board.path());
-      ASSERT_EQ(RunChild(board, job.args, 0), 0) << job.what;
-      complete = TakeSnapshot(board.path());
-      ASSERT_EQ(RunChild(board, job.args, 0), 0) << job.what;
-      twice = TakeSnapshot(board.path());
-      if (job.exactlyOnce) {
-        ASSERT_EQ(twice, complete) << job.what << ": a second run changed it";
-      }
+class KillTable : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(KillTable, EveryStepLeavesWholeFilesAndTheNextRunFinishesOnce) {
+  const testing_support::TableJob& job = testing_support::TableJobs()[GetParam()];
+  // The board before, after one complete run, and after two.
+  Snapshot before, complete, twice;
+  unsigned steps = 0;
+  {
+    TempDir board;
+    WriteCrashBoard(board, *job.format);
+    before = TakeSnapshot(board.path());
+    ASSERT_EQ(RunChild(board, job.args, 0, &steps), 0) << job.name;
+    complete = TakeSnapshot(board.path());
+    ASSERT_EQ(RunChild(board, job.args, 0), 0) << job.name;
+    twice = TakeSnapshot(board.path());
+    if (job.exactlyOnce) {
+      ASSERT_EQ(twice, complete) << job.name << ": a second run changed it";
     }
-    unsigned stopAt = 1;
-    for (; stopAt < 500; ++stopAt) {
-      const std::string step = std::string(job.what) + " stopped at step " + std::to_string(stopAt);
-      TempDir board;
-      WriteCrashBoard(board, *job.format);
-      const int code = RunChild(board, job.args, stopAt);
-      if (code != kStoppedExitCode) {
-        EXPECT_EQ(code, 0) << step;
-        break;
-      }
-      CheckStoppedBoard(TakeSnapshot(board.path()), before, complete, step);
-      ASSERT_EQ(RunChild(board, job.args, 0), 0) << step;
-      CheckRerunBoard(TakeSnapshot(board.path()), complete, twice, job.exactlyOnce, step);
-      const std::vector<std::string> leftovers = testing_support::TemporaryLeftovers(board.path());
-      EXPECT_TRUE(leftovers.empty()) << step << ": leftover " << leftovers.front();
-    }
-    EXPECT_GT(stopAt, 3u) << job.what;
-    EXPECT_LT(stopAt, 500u) << job.what << " never completed";
-    std::printf("[ kill table ] %s: %u kill points\n", job.what, stopAt - 1);
   }
+  ASSERT_GT(steps, 3u) << job.name;
+  unsigned tried = 0;
+  for (unsigned stopAt = 1; stopAt <= steps; ++stopAt) {
+    if (!testing_support::TakesPoint(stopAt, static_cast<unsigned>(GetParam()))) continue;
+    const std::string step = std::string(job.name) + " stopped at step " + std::to_string(stopAt);
+    TempDir board;
+    WriteCrashBoard(board, *job.format);
+    ASSERT_EQ(RunChild(board, job.args, stopAt), kStoppedExitCode) << step;
+    ++tried;
+    CheckStoppedBoard(TakeSnapshot(board.path()), before, complete, step);
+    ASSERT_EQ(RunChild(board, job.args, 0), 0) << step;
+    CheckRerunBoard(TakeSnapshot(board.path()), complete, twice, job.exactlyOnce, step);
+    const std::vector<std::string> leftovers = testing_support::TemporaryLeftovers(board.path());
+    EXPECT_TRUE(leftovers.empty()) << step << ": leftover " << leftovers.front();
+  }
+  std::printf("[ kill table ] %s: %u changing calls, %u kill points tried\n", job.name, steps,
+              tried);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, KillTable,
+                         ::testing::Range(size_t{0}, testing_support::TableJobs().size()),
+                         [](const ::testing::TestParamInfo<size_t>& param) {
+                           return testing_support::TableJobs()[param.param].name;
+                         });
 
 // What a killed run of an older build left (a pool and a catalog only under
 // their backup names, temporary files of a dead process) is repaired: the

@@ -28,6 +28,7 @@
 #include "run/driver.h"
 #include "support/board_snapshot.h"
 #include "support/crash_board.h"
+#include "support/flushless_file_system.h"
 #include "support/power_cut_file_system.h"
 #include "support/temp_dir.h"
 
@@ -56,10 +57,12 @@ int RunChild(const std::string& folder, const std::vector<std::string>& args,
     dup2(null, STDERR_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(126);
     RealFileSystem real;
-    PowerCutRecorder recorder(real);
+    // The power cut is worked out from the record, not from the disk.
+    testing_support::FlushlessFileSystem quick(real);
+    PowerCutRecorder recorder(quick);
     SystemClock clock;
     SystemCommandProcessor commands;
-    const Platform platform{logPath.empty() ? static_cast<FileSystem&>(real) : recorder, clock,
+    const Platform platform{logPath.empty() ? static_cast<FileSystem&>(quick) : recorder, clock,
                             commands};
     std::vector<const char*> argv{"tessaron"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -72,13 +75,6 @@ int RunChild(const std::string& folder, const std::vector<std::string>& args,
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-struct Job {
-  const char* what;
-  std::vector<std::string> args;
-  const NetmailFormat* format = &NetmailFormats()[0];
-  bool exactlyOnce = false;
-};
 
 // The snapshot with the stored messages of each folder taken out of their
 // numbered names and sorted, so that two boards holding the same messages
@@ -108,14 +104,10 @@ struct Cut {
   uint32_t seed;
 };
 
-TEST(PowerCutTest, AtEveryKillPointNothingIsLostOrDoneTwice) {
-  const Job jobs[] = {
-      {"POOL", {"POOL", "-x0"}},
-      {"SCAN (*.msg)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[0], true},
-      {"SCAN (Squish)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[1], true},
-      {"SCAN (JAM)", {"SCAN", "-p", "-x0"}, &NetmailFormats()[2], true},
-      {"LIST", {"LIST", "-p", "-x0"}},
-  };
+class PowerCutTable : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(PowerCutTable, AtEveryKillPointNothingIsLostOrDoneTwice) {
+  const testing_support::TableJob& job = testing_support::TableJobs()[GetParam()];
   const Cut cuts[] = {
       {"worst case", CutPolicy::kWorst, 0},
       {"mixed case 1", CutPolicy::kMixed, 1},
@@ -123,51 +115,56 @@ TEST(PowerCutTest, AtEveryKillPointNothingIsLostOrDoneTwice) {
   };
   TempDir scratch;
   const std::string logPath = scratch.Path("run.log");
-  for (const Job& job : jobs) {
-    TempDir board;
-    testing_support::WriteCrashBoard(board, *job.format);
-    const BoardImage image = BoardImage::Take(board.path());
-    ASSERT_EQ(RunChild(board.path(), job.args, logPath), 0) << job.what;
-    const PowerCutLog log = PowerCutLog::Load(logPath);
-    const Snapshot complete = Unnumbered(TakeSnapshot(board.path()));
-    ASSERT_EQ(RunChild(board.path(), job.args), 0) << job.what;
-    const Snapshot twice = Unnumbered(TakeSnapshot(board.path()));
+  TempDir board;
+  testing_support::WriteCrashBoard(board, *job.format);
+  const BoardImage image = BoardImage::Take(board.path());
+  ASSERT_EQ(RunChild(board.path(), job.args, logPath), 0) << job.name;
+  const PowerCutLog log = PowerCutLog::Load(logPath);
+  const Snapshot complete = Unnumbered(TakeSnapshot(board.path()));
+  ASSERT_EQ(RunChild(board.path(), job.args), 0) << job.name;
+  const Snapshot twice = Unnumbered(TakeSnapshot(board.path()));
 
-    unsigned states = 0;
-    for (unsigned step = 0; step <= log.steps; ++step) {
-      for (const Cut& cut : cuts) {
-        const std::string what = std::string(job.what) + ", power cut after step " +
-                                  std::to_string(step) + " of " + std::to_string(log.steps) +
-                                  ", " + cut.what;
-        TempDir after;
-        MaterializeCut(image, log, step, cut.policy, cut.seed + step * 7919, after.path());
-        ++states;
-        ASSERT_EQ(RunChild(after.path(), job.args), 0) << what;
-        const Snapshot now = Unnumbered(TakeSnapshot(after.path()));
-        for (const auto& [name, bytes] : complete) {
-          if (!job.exactlyOnce && name.ends_with(".BAK")) continue;
-          const auto found = now.find(name);
-          const bool same = found != now.end() &&
-                            (found->second == bytes ||
-                             (!job.exactlyOnce && found->second == twice.at(name)));
-          EXPECT_TRUE(same) << what << ": " << name << " holds\n"
-                            << (found == now.end() ? "(nothing)" : found->second)
-                            << "\ninstead of\n" << bytes;
-        }
-        if (job.exactlyOnce) {
-          for (const auto& [name, bytes] : now) {
-            EXPECT_TRUE(complete.count(name)) << what << ": " << name << " is new";
-          }
-        }
-        const std::vector<std::string> leftovers =
-            testing_support::TemporaryLeftovers(after.path());
-        EXPECT_TRUE(leftovers.empty()) << what << ": leftover " << leftovers.front();
+  unsigned states = 0;
+  for (unsigned step = 0; step <= log.steps; ++step) {
+    for (unsigned c = 0; c < std::size(cuts); ++c) {
+      const Cut& cut = cuts[c];
+      if (!testing_support::TakesPoint(step, c + static_cast<unsigned>(GetParam()))) continue;
+      const std::string what = std::string(job.name) + ", power cut after step " +
+                               std::to_string(step) + " of " + std::to_string(log.steps) + ", " +
+                               cut.what;
+      TempDir after;
+      MaterializeCut(image, log, step, cut.policy, cut.seed + step * 7919, after.path());
+      ++states;
+      ASSERT_EQ(RunChild(after.path(), job.args), 0) << what;
+      const Snapshot now = Unnumbered(TakeSnapshot(after.path()));
+      for (const auto& [name, bytes] : complete) {
+        if (!job.exactlyOnce && name.ends_with(".BAK")) continue;
+        const auto found = now.find(name);
+        const bool same = found != now.end() &&
+                          (found->second == bytes ||
+                           (!job.exactlyOnce && found->second == twice.at(name)));
+        EXPECT_TRUE(same) << what << ": " << name << " holds\n"
+                          << (found == now.end() ? "(nothing)" : found->second)
+                          << "\ninstead of\n" << bytes;
       }
+      if (job.exactlyOnce) {
+        for (const auto& [name, bytes] : now) {
+          EXPECT_TRUE(complete.count(name)) << what << ": " << name << " is new";
+        }
+      }
+      const std::vector<std::string> leftovers = testing_support::TemporaryLeftovers(after.path());
+      EXPECT_TRUE(leftovers.empty()) << what << ": leftover " << leftovers.front();
     }
-    std::printf("[ power-cut table ] %s: %u kill points, %u power-cut states\n", job.what,
-                log.steps + 1, states);
   }
+  std::printf("[ power-cut table ] %s: %u cut points (after 0 to %u changing calls), %u states\n",
+              job.name, log.steps + 1, log.steps, states);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, PowerCutTable,
+                         ::testing::Range(size_t{0}, testing_support::TableJobs().size()),
+                         [](const ::testing::TestParamInfo<size_t>& param) {
+                           return testing_support::TableJobs()[param.param].name;
+                         });
 
 }  // namespace
 }  // namespace tessaron

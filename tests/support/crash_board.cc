@@ -16,6 +16,17 @@ const char* const kRequests[] = {
 
 std::string MovedFileContent() { return std::string(100000, 'o'); }
 
+const std::vector<TableJob>& TableJobs() {
+  static const std::vector<TableJob> jobs = {
+      {"Pool", {"POOL", "-x0"}, &NetmailFormats()[0], false},
+      {"ScanStored", {"SCAN", "-p", "-x0"}, &NetmailFormats()[0], true},
+      {"ScanSquish", {"SCAN", "-p", "-x0"}, &NetmailFormats()[1], true},
+      {"ScanJam", {"SCAN", "-p", "-x0"}, &NetmailFormats()[2], true},
+      {"List", {"LIST", "-p", "-x0"}, &NetmailFormats()[0], false},
+  };
+  return jobs;
+}
+
 void WriteCrashBoard(const TempDir& board, const NetmailFormat& format) {
   board.Write("AREAS.LST", CrLf({"UPLOADS up/", "TOOLS tools/", "GAMES games/"}));
   board.Write("up/files.bbs", CrLf({"ARC.ZIP Old archiver", "NEW.ZIP Newcomer"}));

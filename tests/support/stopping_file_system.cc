@@ -65,7 +65,7 @@ std::unique_ptr<UpdateFile> StoppingFileSystem::OpenForUpdate(std::string_view p
 }
 
 void StoppingFileSystem::Step() {
-  if (stopAt_ != 0 && ++steps_ == stopAt_) _exit(kStoppedExitCode);
+  if (++steps_ == stopAt_) _exit(kStoppedExitCode);
 }
 
 std::unique_ptr<ByteSink> StoppingFileSystem::OpenForWriting(std::string_view path,

@@ -26,6 +26,8 @@ class StoppingFileSystem : public ForwardingFileSystem {
 
   // Counts one changing call; ends the process when it is the N-th.
   void Step();
+  // The changing calls counted so far.
+  unsigned steps() const { return steps_; }
 
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
   FileResult Remove(std::string_view path) override {
