@@ -6,16 +6,8 @@
 #include "files/catalog_line.h"
 #include "mail/command_words.h"
 #include "platform/safe_files.h"
-#include "runtime/console.h"
-#include "runtime/run_log.h"
 
 namespace tessaron {
-
-// Deviation (safety): the BAK name changes only the file-name part of the catalog path.
-std::string SiblingPath(std::string_view catalogPath, std::string_view extension) {
-  const std::string_view directory = DirectoryPart(catalogPath);
-  return std::string(directory) + ReplaceExtension(catalogPath.substr(directory.size()), extension);
-}
 
 bool SplitTwoWordsAndRest(std::string_view line, std::string_view* first, std::string_view* second,
                           std::string_view* rest) {
@@ -54,14 +46,6 @@ std::string DownloadFolder(const SectionRecord& section, const AreaEntry& area) 
 bool Exists(std::string_view path, FileSystem& files) {
   FileStatus status;
   return files.QueryFileStatus(path, &status);
-}
-
-void RestoreCatalog(std::string_view catalogPath, FileSystem& files) {
-  const std::string catalog = files.ExistingName(catalogPath);
-  const std::string backup = files.ExistingName(SiblingPath(catalog, "BAK"));
-  if (EqualText(catalog, backup) || !RestoreFromBackup(files, catalog, backup)) return;
-  Console("Catalog %s was missing, restored from %s\n", catalog.c_str(), backup.c_str());
-  Log(1, "Catalog %s was missing, restored from %s", catalog.c_str(), backup.c_str());
 }
 
 bool ReadWholeFile(FileSystem& files, std::string_view path, std::string* bytes, bool* missing) {

@@ -20,10 +20,6 @@ constexpr size_t kCatalogPiece = 2047;
 // The move paths are built in rooms of 255 bytes, their NUL included.
 constexpr size_t kMaxMovePath = 254;
 
-// The catalog path with the extension of its file name replaced; only the
-// name part is changed, so the sibling always lies in the catalog's directory.
-std::string SiblingPath(std::string_view catalogPath, std::string_view extension);
-
 // The arguments "area white-space file white-space rest". The file name may be
 // given in double quotes, as in a catalog line, and may then hold blanks.
 // False when either word is missing or the line ends right after it.
@@ -43,10 +39,6 @@ std::string_view LineFileName(std::string_view line);
 std::string DownloadFolder(const SectionRecord& section, const AreaEntry& area);
 
 bool Exists(std::string_view path, FileSystem& files);
-
-// A catalog that a killed run of an older build left only as its backup is
-// put back before a command reads it or adds to it (never taken as empty).
-void RestoreCatalog(std::string_view catalogPath, FileSystem& files);
 
 // Reads the catalog piece by piece and hands every piece to `copy` with
 // whether it begins a line (the rest of a long line is never taken for a line

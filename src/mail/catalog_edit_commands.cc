@@ -5,10 +5,13 @@
 // under a temporary name, then the journal records the command with the
 // checksums of the catalog before and after it (flushed), and only then does
 // the new catalog take the old one's place, the old one becoming the backup.
+#include <optional>
+
 #include "base/checksum.h"
 #include "base/compare.h"
 #include "base/text_helpers.h"
 #include "files/catalog_line.h"
+#include "files/catalog_replacement.h"
 #include "mail/catalog_commands.h"
 #include "mail/catalog_edit.h"
 #include "mail/command_words.h"
@@ -66,18 +69,12 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
     Console("Failed to open %s\n", catalogPath.c_str());
     return 0;
   }
-  // The temporary and backup names follow the catalog's spelling on disk, and
-  // the new catalog takes that spelling: FILES.BBS stays FILES.BBS even when
-  // the area names it files.bbs.
-  // Deviation: the new catalog is written to a hidden temporary name that
-  // carries the process id (not the catalog's TMP sibling), so that no other
-  // run can take it and a leftover never shows up in a list.
-  const std::string catalogName = files.ExistingName(catalogPath);
-  const std::string temporary = TemporaryName(catalogName);
-  const std::string backup = files.ExistingName(SiblingPath(catalogName, "BAK"));
-  // A catalog that itself ends in .BAK would be replaced by its own backup.
-  if (EqualText(backup, catalogName)) return 0;
-  RemoveLeftovers(files, DirectoryPart(catalogName));
+  // The new catalog takes the catalog's spelling on disk (see
+  // files/catalog_replacement.h).
+  const std::optional<CatalogReplacement> names = PrepareCatalogReplacement(files, catalogPath);
+  if (!names) return 0;
+  const std::string& catalogName = names->catalog;
+  const std::string& temporary = names->temporary;
   TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());
@@ -104,12 +101,8 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
     (void)files.Remove(temporary);
     return 0;
   }
-  // Deviation: the old catalog becomes the backup by a second name before the
-  // new one takes its name (not by deleting the backup and renaming the
-  // catalog first), so the catalog's name is never empty and never needs to
-  // be put back; a swap that fails fails the command instead of being ignored.
-  const bool swapped = ReplaceWithBackup(files, temporary, catalogName, backup,
-                                         FinalFlush::kByCaller) == ReplaceFault::kNone;
+  // The folder is flushed once at the end of the scan (robot_scan.h).
+  const bool swapped = PutCatalogInPlace(files, *names, FinalFlush::kByCaller);
   log.Touched(DirectoryPart(catalogName));
   log.End(swapped, swapped);
   return swapped ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "base/checksum.h"
 #include "base/compare.h"
 #include "base/text_helpers.h"
+#include "files/catalog_replacement.h"
 #include "mail/catalog_commands.h"
 #include "mail/catalog_edit.h"
 #include "mail/command_words.h"

@@ -1,5 +1,6 @@
 // A run killed at any step loses nothing and does nothing twice. Each job
-// (POOL, SCAN -p with D and M over every message-base format, LIST) runs in a
+// (POOL, SCAN -p with D and M over every message-base format, LIST, and LIST
+// writing descriptions from archives into catalogs) runs in a
 // child process over a file system that ends the process right before its
 // N-th changing call, for N = 1, 2, ... until a run completes without reaching
 // N. After every stop the board must hold, under every name that is visible,

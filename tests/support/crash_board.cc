@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "support/archive_bytes.h"
+
 namespace tessaron::testing_support {
 
 namespace {
@@ -11,6 +13,13 @@ const char* const kRequests[] = {
     "H\rP Secret\rD GAMES OLD.ZIP Moved here\r",
     "F ARC\rX\r",
 };
+
+// A zip whose FILE_ID.DIZ LIST with ArchiveDesc 2 writes into a catalog; made
+// once by zip.
+const std::string& ZipWithDescription() {
+  static const std::string zip = ArchiveOf("zip", {{"FILE_ID.DIZ", "From the archive\r\n"}});
+  return zip;
+}
 
 }  // namespace
 
@@ -23,12 +32,18 @@ const std::vector<TableJob>& TableJobs() {
       {"ScanSquish", {"SCAN", "-p", "-x0"}, &NetmailFormats()[1], true},
       {"ScanJam", {"SCAN", "-p", "-x0"}, &NetmailFormats()[2], true},
       {"List", {"LIST", "-p", "-x0"}, &NetmailFormats()[0], false},
+      {"ListWritingCatalogs",
+       {"LIST", "-p", "-x0", "-c", "Archive.Cfg"},
+       &NetmailFormats()[0],
+       false},
   };
   return jobs;
 }
 
 void WriteCrashBoard(const TempDir& board, const NetmailFormat& format) {
   board.Write("AREAS.LST", CrLf({"UPLOADS up/", "TOOLS tools/", "GAMES games/"}));
+  board.Write("up/DIZ.ZIP", ZipWithDescription());
+  board.Write("games/EMPTY.ZIP", ZipWithDescription());
   board.Write("up/files.bbs", CrLf({"ARC.ZIP Old archiver", "NEW.ZIP Newcomer"}));
   board.Write("up/files.BAK", CrLf({"ARC.ZIP Older archiver"}));
   board.Write("up/ARC.ZIP", "archive");
@@ -36,7 +51,7 @@ void WriteCrashBoard(const TempDir& board, const NetmailFormat& format) {
   board.Write("tools/files.bbs", CrLf({"OLD.ZIP Old tool", "HAM.ZIP Radio"}));
   board.Write(kMovedFrom, MovedFileContent());
   board.Write("tools/HAM.ZIP", "ham");
-  board.Write("games/files.bbs", CrLf({"PONG.ZIP Bouncing"}));
+  board.Write("games/files.bbs", CrLf({"PONG.ZIP Bouncing", "EMPTY.ZIP [2]"}));
   board.Write("games/files.BAK", CrLf({"PONG.ZIP Bouncing once"}));
   board.Write("games/PONG.ZIP", "pong");
   board.Write("POOL.TXT", CrLf({"ARC.ZIP Archiver", "ZAP.ZIP Zapper", "\t01.12.25 2:240/5"}));
@@ -58,13 +73,16 @@ void WriteCrashBoard(const TempDir& board, const NetmailFormat& format) {
   }
   format.write(board, requests);
   const std::string mailScan = std::string("MailScan ") + format.area;
-  board.Write("Tessaron.Cfg",
+  const std::string configuration =
               CrLf({"DescPool POOL.TXT", "LazySysop No description", "AreaScan AREAS.LST",
                     "AreaLine ^N ^P", "DescScan OTHER.LST", "DescNode 2:240/5", "FileLine ^n ^i",
                     "List ALL.TXT", "SortList FILENAME", "ListHeader All files", "FileLine ^n ^d",
                     "List +ADDED.TXT", "ListHeader Added", "FileLine ^n", mailScan,
                     "MailName FileBot", "MailNode 2:240/100", "MailPasswd 2:240/5 Secret",
-                    "MailOrigin Test Board", "MailHelp help.txt"}));
+                    "MailOrigin Test Board", "MailHelp help.txt"});
+  board.Write("Tessaron.Cfg", configuration);
+  // The same board, with descriptions from archives written into the catalogs.
+  board.Write("Archive.Cfg", "ArchiveDesc 2\r\n" + configuration);
 }
 
 }  // namespace tessaron::testing_support

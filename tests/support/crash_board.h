@@ -1,6 +1,7 @@
 // The board of the crash and power-cut tables: three file areas with catalogs
-// and backups, a pool and another board's list, a list and a list that is
-// added to ("+"), and netmail in one of the message-base formats
+// and backups, two zips with a FILE_ID.DIZ, a pool and another board's list,
+// a list and a list that is added to ("+"), a second configuration that
+// writes descriptions from archives into the catalogs, and netmail in one of the message-base formats
 // (netmail_formats.h) holding three requests: P, D, M and S; H, P and a D on
 // the catalog the M added to; F and an unknown command.
 #ifndef TESSARON_TESTS_SUPPORT_CRASH_BOARD_H_
@@ -25,7 +26,8 @@ struct TableJob {
   // robot); otherwise each file as one run or two leave it (POOL, LIST).
   bool exactlyOnce;
 };
-// POOL, SCAN -p over each message-base format, LIST -p.
+// POOL, SCAN -p over each message-base format, LIST -p, and LIST -p writing
+// descriptions from archives into the catalogs (ArchiveDesc 2).
 const std::vector<TableJob>& TableJobs();
 
 // Which of a table's points run: every one, or under the sanitizers, where
