@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "base/checksum.h"
 #include "mail/catalog_commands.h"
 #include "platform/safe_files.h"
 #include "platform/real_file_system.h"
@@ -34,11 +39,13 @@ class CatalogEditTest : public ::testing::Test {
     areas.entries.push_back(std::move(entry));
   }
   int Describe(std::string_view line, FileSystem& fs) {
-    return DescribeFile(section, line, areas, reply, fs);
+    CommandLog log;
+    return DescribeFile(section, line, areas, reply, fs, log);
   }
   int Move(std::string_view line) {
+    CommandLog log;
     testing::internal::CaptureStdout();
-    const int result = MoveAreaFile(section, line, areas, reply, files);
+    const int result = MoveAreaFile(section, line, areas, reply, files, log);
     fflush(stdout);
     console = testing::internal::GetCapturedStdout();
     return result;
@@ -262,18 +269,57 @@ TEST_F(CatalogEditTest, MoveWithoutASourceCatalogCreatesNoTargetCatalog) {
   EXPECT_EQ(dir.Read("empty/ARC.ZIP"), "archive");
 }
 
-// A run killed between moving the file and appending its lines: the request,
-// answered again, appends them; once the target lists the file, it fails.
-TEST_F(CatalogEditTest, AMoveAKilledRunLeftHalfDoneIsFinishedOnce) {
-  std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
+// A move the journal recorded, found half done after a power cut: the file in
+// its new folder, the target catalog as before. The lines are added once; a
+// second finish, and the move itself again, change nothing more.
+TEST_F(CatalogEditTest, AMoveTheJournalRecordedIsFinishedOnce) {
   dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
-  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 1);
-  EXPECT_EQ(console, "Moving " + dir.Path("up/ARC.ZIP") + " to " + dir.Path("tools/ARC.ZIP") + "\n");
+  const std::string before = dir.Read("tools/FILES.BBS");
   const std::string finished = CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"});
+  CommandRecord command;
+  command.intent.letter = 'M';
+  command.intent.line = "M Uploads ARC.ZIP Tools";
+  command.intent.catalog = dir.Path("tools/FILES.BBS");
+  command.intent.catalogBefore = Checksum(before);
+  command.intent.catalogAfter = Checksum(finished);
+  command.intent.source = dir.Path("up/ARC.ZIP");
+  command.intent.target = dir.Path("tools/ARC.ZIP");
+  command.intent.lines = CrLf({"ARC.ZIP  Old desc", "arc.zip Second"});
+  command.intent.result = true;
+  std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
+  CommandLog log;
+  EXPECT_TRUE(FinishCommand(section, areas, command, files, log));
   EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
-  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
+  EXPECT_TRUE(FinishCommand(section, areas, command, files, log));
   EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
   EXPECT_EQ(dir.Read("tools/ARC.ZIP"), "archive");
+  EXPECT_FALSE(dir.Exists("up/ARC.ZIP"));
+  // Without the journal nothing is guessed from the disk: the move fails.
+  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
+}
+
+// A catalog shared with another configuration: while another run holds its
+// folder, D waits for it a bounded time, then changes nothing and leaves the
+// request for the next run; once the folder is free, D runs.
+TEST_F(CatalogEditTest, DescribeWaitsForAFolderAnotherRunHoldsAndOtherwiseLeavesTheRequest) {
+  const int held = open(dir.Path("up").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  CommandLog log;
+  log.SetLockWait(3, std::chrono::milliseconds(1));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(DescribeFile(section, "D Uploads arc.zip New", areas, reply, files, log), 0);
+  fflush(stdout);
+  EXPECT_TRUE(log.deferred());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Another run (process " + std::to_string(getpid()) + ") is using " + dir.Path("up/") +
+                ", request 0 left for the next run\n");
+  EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
+  close(held);
+  CommandLog free;
+  EXPECT_EQ(DescribeFile(section, "D Uploads arc.zip New", areas, reply, files, free), 1);
+  EXPECT_FALSE(free.deferred());
 }
 
 // A catalog that exists only as its backup is put back before D or M.

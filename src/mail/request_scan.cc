@@ -7,6 +7,7 @@
 #include "mail/command_words.h"
 #include "mail/reply.h"
 #include "mail/reply_text.h"
+#include "mail/robot_scan.h"
 #include "msgbase/message_bases.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -39,10 +40,11 @@ bool IsRobotAddress(const SectionRecord& section, const NetAddress& address) {
   return false;
 }
 
-// Runs one command line (its first character is not white space).
+// Runs one command line (its first character is not white space), the
+// request's line number `index`.
 void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const NetAddress& sender,
-                    std::string_view line, bool* passwordGiven, ReplyText& reply, FileSystem& files,
-                    PoolCache& pool) {
+                    std::string_view line, uint32_t index, bool* passwordGiven, ReplyText& reply,
+                    FileSystem& files, PoolCache& pool, RequestCommands& commands) {
   const char letter = static_cast<char>(UpperCase(static_cast<unsigned char>(line[0])));
   // Deviation (safety): the password that follows a P command word is never repeated
   // in the reply (nor on the console or in the log).
@@ -57,8 +59,19 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
         reply.Append("Error: Need password\r");
         return;
       }
-      done = letter == 'D' ? DescribeFile(section, line, areas, reply, files)
-                           : MoveAreaFile(section, line, areas, reply, files);
+      if (const std::optional<bool> recorded = commands.Recorded(index)) {
+        done = *recorded ? 1 : 0;  // done by an earlier run, never twice
+        break;
+      }
+      {
+        CommandLog log = commands.LogFor(index);
+        done = letter == 'D' ? DescribeFile(section, line, areas, reply, files, log)
+                             : MoveAreaFile(section, line, areas, reply, files, log);
+        if (log.deferred()) {
+          commands.Defer();
+          return;
+        }
+      }
       break;
     case 'F':
       done = FindInPool(section, line, reply, files, pool);
@@ -87,11 +100,21 @@ bool IsRequest(const SectionRecord& section, const MessageHeader& header) {
          !(header.attributes & kAttributeReceived) && !IsRobotName(section, header.from);
 }
 
-std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
-                          const NetAddress& sender, std::string_view text, FileSystem& files,
-                          PoolCache& pool) {
+std::optional<bool> RequestCommands::Recorded(uint32_t index) const {
+  return journal_ ? journal_->ResultOf(key_, index) : std::nullopt;
+}
+
+CommandLog RequestCommands::LogFor(uint32_t index) {
+  return journal_ ? CommandLog(*journal_, key_, index, *touched_) : CommandLog();
+}
+
+std::optional<std::string> AnswerRequest(const SectionRecord& section, const AreaTable& areas,
+                                         const NetAddress& sender, std::string_view text,
+                                         FileSystem& files, PoolCache& pool,
+                                         RequestCommands& commands) {
   ReplyText reply;
   bool passwordGiven = false;
+  uint32_t index = 0;
   size_t pos = 0;
   while (pos < text.size()) {
     // Lines end at every CR and LF; a run of them is one cut.
@@ -103,7 +126,9 @@ std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
     pos = end;
     if (line == "---") break;  // the tear line ends the commands
     if (IsWhiteSpace(static_cast<unsigned char>(line[0]))) continue;
-    RunCommandLine(section, areas, sender, line, &passwordGiven, reply, files, pool);
+    RunCommandLine(section, areas, sender, line, index++, &passwordGiven, reply, files, pool,
+                   commands);
+    if (commands.deferred()) return std::nullopt;
   }
   return reply.text();
 }
@@ -147,48 +172,29 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     library.CloseLibrary();
     return 0;
   }
-  // Deviation: the log says what went wrong with a message that could not be
-  // read, marked or answered, where the format can tell.
-  const auto logFailure = [&area, &name] {
-    const std::string why = area->TakeFailure();
-    if (!why.empty()) Log(1, "Message area %s: %s", name.c_str(), why.c_str());
-  };
-  const std::string_view originText = TextOf(section.MailOrigin);
-  // The pool is read at the first F or S command of the scan and kept for the
-  // later ones: no command of the robot changes it.
-  PoolCache pool;
-  unsigned replies = 0;
-  // Every message up to the highest number, which is read anew each time, so
-  // that replies written during the scan are examined too (and passed over).
-  // Gaps in the numbering (deleted messages) are passed over silently; a
-  // message that is there but cannot be opened or read is reported.
-  for (uint32_t number = area->NextMessage(0); number != 0 && number <= area->HighestMessage();
-       number = area->NextMessage(number)) {
-    const std::optional<NetmailMessage> message = ReadRequest(*area, number);
-    if (!message) logFailure();
-    if (!message || !IsRequest(section, message->header)) continue;
-    const MessageHeader& request = message->header;
-
-    const std::string body =
-        AnswerRequest(section, areas, request.origin, message->text, platform.files, pool);
-    MessageHeader reply;
-    reply.attributes = kAttributeLocal;
-    reply.from = request.to;
-    reply.to = request.from;
-    reply.subject = request.subject;
-    reply.origin = request.destination;
-    reply.destination = request.origin;
-    replies += WriteReply(*area, BuildReply(reply, body, originText, platform.clock, serials));
-    (void)area->Sync();  // the reply is durable before its request is marked
-    logFailure();
-    MarkProcessed(*area, number);
-    logFailure();
+  RobotJournal journal;
+  const std::string journalPath = MessageAreaCompanion(mailArea.type, mailArea.path, kJournalName);
+  const RobotJournal::Opened opened = journal.Load(platform.files, journalPath);
+  if (opened != RobotJournal::Opened::kLoaded) {
+    // Deviation (safety): without its journal the robot cannot tell what an
+    // interrupted run did; it answers nothing in the area rather than twice.
+    const char* why = opened == RobotJournal::Opened::kForeign ? "not a journal of this version"
+                                                               : "cannot be read";
+    Console("Journal %s %s, message area %s skipped\n", journalPath.c_str(), why, name.c_str());
+    Log(1, "Journal %s %s, message area %s skipped", journalPath.c_str(), why, name.c_str());
+    area.reset();
+    library.CloseLibrary();
+    return 1;
   }
+  RobotScan scan(section, areas, platform, *area, journal, serials);
+  scan.Recover();
+  scan.Scan();
+  scan.Finish();
   // Deviation: the robot writes this line to the run log, so that the sysop
   // learns why a base grows past its limit: it never deletes messages to keep
   // within it, since old netmail may hold requests not yet answered.
   const uint32_t limit = area->MessageLimit();
-  if (replies > 0 && limit != 0 && area->HighestMessage() > limit) {
+  if (scan.replies() > 0 && limit != 0 && area->HighestMessage() > limit) {
     Log(2, "Message area %s holds %u messages, more than its limit of %u", name.c_str(),
         area->HighestMessage(), limit);
   }

@@ -65,7 +65,8 @@ class AnswerTest : public ::testing::Test {
   }
   std::string Answer(std::string_view text) {
     PoolCache pool;
-    return AnswerRequest(section, areas, {2, 240, 5, 0}, text, files, pool);
+    RequestCommands commands;
+    return AnswerRequest(section, areas, {2, 240, 5, 0}, text, files, pool, commands).value();
   }
   TempDir dir;
   RealFileSystem files;
