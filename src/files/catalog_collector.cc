@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "areas/disk_redir.h"
+#include "config/keyword_table.h"
 #include "files/catalog_line.h"
 #include "files/description_parser.h"
 #include "files/description_pool.h"
 #include "files/directory_scan.h"
 #include "files/ignore_list.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
 #include "textio/text_file.h"
 
@@ -68,7 +70,11 @@ void JoinDescription(std::string_view more, std::optional<std::string>* raw) {
 class Collector {
  public:
   Collector(const SectionRecord& global, FileTable& files, FileSystem& fs)
-      : global_(global), files_(files), fs_(fs), pool_(fs) {}
+      : global_(global),
+        files_(files),
+        fs_(fs),
+        pool_(fs),
+        poolPlace_(PlaceOf(global, LineOf(global, &SectionRecord::DescPool))) {}
 
   // Collects one area; false once the file table is full.
   bool CollectArea(AreaEntry& area);
@@ -100,6 +106,7 @@ class Collector {
   FileTable& files_;
   FileSystem& fs_;
   DescriptionPool pool_;
+  const LinePlace poolPlace_;  // the DescPool line, named when the pool cannot be opened
   std::string poolText_;
 };
 
@@ -124,7 +131,7 @@ void Collector::Describe(FileEntry& entry, std::optional<std::string_view> rawDe
         ParseDescription(global_, *rawDescription, &entry.flags, &entry.downloadCount);
   }
   if (!entry.description && HasText(global_.DescPool) &&
-      LookupPool(pool_, *global_.DescPool, entry.name, &poolText_)) {
+      LookupPool(pool_, *global_.DescPool, entry.name, &poolText_, &poolPlace_)) {
     // Flags of the catalog line stay set: the parser only adds bits.
     entry.description = ParseDescription(global_, poolText_, &entry.flags, &entry.downloadCount);
   }
@@ -135,6 +142,8 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
   TextReader catalog = OpenTextFile(fs_, catalogPath);
   if (!catalog.is_open()) {
     Log(1, "Failed to read %s", catalogPath.c_str());
+    LogWhere(1, PlaceOf(global_, area.record.configLine), "catalog of area " + area.record.name,
+             fs_.CheckAccess(catalogPath, Access::kReadFile).reason());
     return true;
   }
   Log(4, "Reading %s", catalogPath.c_str());
@@ -185,7 +194,11 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
   }
   DescribePending();
   // A catalog that fails halfway leaves its other files uncataloged; say why.
-  if (catalog.failed()) Log(1, "Failed to read %s", catalogPath.c_str());
+  if (catalog.failed()) {
+    Log(1, "Failed to read %s", catalogPath.c_str());
+    LogWhere(1, PlaceOf(global_, area.record.configLine), "catalog of area " + area.record.name,
+             "a read error ended the reading");
+  }
   return true;
 }
 
@@ -214,6 +227,13 @@ bool Collector::CollectArea(AreaEntry& area) {
   DirectoryScan scan;
   if (!ScanDirectory(fs_, scanPath, &scan)) {
     Log(1, "Failed to scan %s", scanPath.c_str());
+    if (LogWants(1)) {
+      // A scan fails on a folder that is there but holds no file, too.
+      const FileResult access = fs_.CheckAccess(scanPath, Access::kReadFolder);
+      LogWhere(1, PlaceOf(global_, area.record.configLine),
+               "download folder of area " + area.record.name,
+               access ? "the folder holds no files" : access.reason());
+    }
     return true;
   }
   Log(4, "%s contains %llu files", scanPath.c_str(),

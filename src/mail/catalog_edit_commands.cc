@@ -4,11 +4,13 @@
 // areas' download folders.
 #include "areas/disk_redir.h"
 #include "base/text_helpers.h"
+#include "config/keyword_table.h"
 #include "files/catalog_line.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
 #include "textio/text_file.h"
 
@@ -117,12 +119,23 @@ void RestoreCatalog(std::string_view catalogPath, FileSystem& files) {
   Log(1, "Catalog %s was missing, restored from %s", catalog.c_str(), backup.c_str());
 }
 
+// After "Failed to open" or "Failed to move": the line that named the area's
+// source (its AreaDat or AreaScan line) and why `path` cannot be used as
+// `access` asks, in the log.
+void LogAreaWhere(const SectionRecord& section, const AreaEntry& area, std::string_view what,
+                  std::string_view path, Access access, FileSystem& files) {
+  if (!LogWants(1)) return;
+  LogWhere(1, PlaceOf(section, area.record.configLine),
+           std::string(what) + " of area " + area.record.name,
+           files.CheckAccess(path, access).reason());
+}
+
 }  // namespace
 
 // Deviation (mended fault): every write, the flush and the close are checked before
 // the swap; a failed swap puts the catalog back and the command fails.
-int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& areas, ReplyText&,
-                 FileSystem& files) {
+int DescribeFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
+                 ReplyText&, FileSystem& files) {
   std::string_view areaName, fileName, description;
   if (!SplitTwoWordsAndRest(line, &areaName, &fileName, &description)) return 0;
   const AreaEntry* area = FindArea(areas, areaName);
@@ -133,6 +146,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   TextReader catalog = OpenTextFile(files, catalogPath);
   if (!catalog.is_open()) {
     Console("Failed to open %s\n", catalogPath.c_str());
+    LogAreaWhere(section, *area, "catalog", catalogPath, Access::kReadFile, files);
     return 0;
   }
   // The temporary and backup names follow the catalog's spelling on disk, and
@@ -150,6 +164,8 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());
+    LogAreaWhere(section, *area, "catalog", DirectoryPart(catalogName), Access::kWriteFolder,
+                 files);
     return 0;
   }
 
@@ -213,11 +229,14 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   TextReader catalog = OpenTextFile(files, sourceCatalog);
   if (!catalog.is_open()) {
     Console("Failed to open %s\n", sourceCatalog.c_str());
+    LogAreaWhere(section, *source, "catalog", sourceCatalog, Access::kReadFile, files);
     return 0;
   }
   TextWriter output = CreateTextFile(files, targetCatalog, WriteMode::kAppend);
   if (!output.is_open()) {
     Console("Failed to open %s\n", targetCatalog.c_str());
+    LogAreaWhere(section, *target, "catalog", DirectoryPart(targetCatalog), Access::kWriteFolder,
+                 files);
     return 0;
   }
 
@@ -225,6 +244,12 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   if (!CopyAndDelete(sourcePath, targetPath, files) &&
       !MoveWasInterrupted(sourcePath, targetPath, targetCatalog, fileName, files)) {
     Console("Failed to move %s\n", std::string(fileName).c_str());
+    if (!files.CheckAccess(sourcePath, Access::kReadFile)) {
+      LogAreaWhere(section, *source, "file", sourcePath, Access::kReadFile, files);
+    } else {
+      LogAreaWhere(section, *target, "download folder", DownloadFolder(section, *target),
+                   Access::kWriteFolder, files);
+    }
     return 0;
   }
 

@@ -2,12 +2,14 @@
 
 #include "base/compare.h"
 #include "base/text_helpers.h"
+#include "config/keyword_table.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "mail/reply.h"
 #include "mail/reply_text.h"
 #include "msgbase/message_bases.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
 
 namespace tessaron {
@@ -130,8 +132,11 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
   const MessageAreaName areaName = ParseMessageAreaName(name);
   library.OpenLibrary(MailStartup(section));
   auto area = library.OpenArea(areaName.path, kAreaOpenExisting, areaName.type);
+  // Failures with the area name the MailScan line in the log.
+  const LinePlace place = PlaceOf(section, section.line);
   if (!area) {
     Console("Can't open message area %s!\n", std::string(name).c_str());
+    LogWhere(1, place, "MailScan", ProbeMessageArea(platform.files, name));
     library.CloseLibrary();
     return 0;
   }
@@ -148,6 +153,7 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
        number = area->NextMessage(number)) {
     MessageHeader request;
     const std::optional<std::string> text = ReadRequest(*area, number, &request);
+    if (!text) LogWhere(1, place, "MailScan", "");
     if (!text || !IsRequest(section, request)) continue;
 
     const std::string body =
@@ -160,7 +166,7 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     reply.origin = request.destination;
     reply.destination = request.origin;
     replies += WriteReply(*area, reply, body, originText, platform.clock, serials);
-    MarkProcessed(*area, number);
+    if (MarkProcessed(*area, number) == 0) LogWhere(1, place, "MailScan", "");
   }
   // Deviation: the robot writes this line to the run log, so that the sysop
   // learns why a base grows past its limit: it never deletes messages to keep

@@ -7,8 +7,8 @@
 //   any other character: a folder of "<n>.msg" files (stored/), the whole
 //        name being the folder.
 // Adding a format means a folder of its own beside stored/ and squish/ and one
-// row in kFormats (message_bases.cc): its prefix, its area type, how it opens
-// and whether its path is a folder or a base inside one.
+// row in kFormats (message_bases.cc): its prefix, its area type, how it opens,
+// how it is probed and whether its path is a folder or a base inside one.
 #ifndef TESSARON_MSGBASE_MESSAGE_BASES_H_
 #define TESSARON_MSGBASE_MESSAGE_BASES_H_
 
@@ -32,6 +32,12 @@ MessageAreaName ParseMessageAreaName(std::string_view sectionName);
 // The folder whose lock keeps two runs from changing the area at once: a
 // folder of messages itself, or the folder that holds a base's files.
 std::string MessageAreaFolder(std::string_view sectionName);
+
+// What keeps the area a section names from being opened, found by its
+// format's probe, which reads only: no lock is taken and nothing is opened
+// for writing. "" when nothing does; otherwise what is wrong and what was
+// looked for. CHECK reports it; a run logs it after "Can't open message area".
+std::string ProbeMessageArea(FileSystem& files, std::string_view sectionName);
 
 // The message-base library over every format.
 class MessageBases : public MessageBaseLibrary {

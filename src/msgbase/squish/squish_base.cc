@@ -191,6 +191,33 @@ class SquishArea : public MessageArea {
 
 }  // namespace
 
+std::string ProbeSquishArea(FileSystem& files, std::string_view path) {
+  if (path.empty()) return "no base named after the \"$\"";
+  for (const char* extension : {".sqd", ".sqi"}) {
+    const std::string file = std::string(path) + extension;
+    if (const FileResult read = files.CheckAccess(file, Access::kReadFile); !read) {
+      return "the Squish file " + file + " cannot be read: " + read.reason();
+    }
+    if (const FileResult write = files.CheckAccess(file, Access::kWriteFile); !write) {
+      return "the Squish file " + file + " cannot be written: " + write.reason();
+    }
+  }
+  const std::string data = std::string(path) + ".sqd";
+  std::string bytes(kSquishBaseHeaderSize, '\0');
+  const std::unique_ptr<ByteSource> source = files.OpenForReading(data, /*denyWriters=*/false);
+  size_t got = 0;
+  while (source && got < bytes.size()) {
+    const long n = source->Read(bytes.data() + got, bytes.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  SquishBaseHeader header;
+  if (got < bytes.size() || !DecodeSquishBaseHeader(bytes, &header)) {
+    return data + " is not a Squish base: its header does not check";
+  }
+  return {};
+}
+
 std::unique_ptr<MessageArea> OpenSquishArea(FileSystem& files, std::string_view path,
                                             const LibraryStartup& startup,
                                             const BaseLockWait& wait) {
