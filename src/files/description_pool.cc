@@ -50,6 +50,11 @@ bool DescriptionPool::Load(std::string_view path) {
   return true;
 }
 
+size_t PoolEntryNameEnd(std::string_view line) {
+  const size_t tab = line.find('\t');
+  return tab != std::string_view::npos ? tab : std::min(line.find(' '), line.size());
+}
+
 bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view name,
                 std::string* description, const LinePlace* where) {
   if (path.empty()) return false;
@@ -69,7 +74,7 @@ bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view n
   std::string_view line = pool.LineText(*found);
   if (CompareTextPrefix(line, name, n) > 0) return false;
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  const size_t separator = line.find_first_of(" \t");
+  const size_t separator = line.find_first_of(" \t", n);
   if (separator == std::string_view::npos) return false;
   description->assign(line.substr(separator));
   Log(5, "Found description for %s in pool", std::string(name).c_str());

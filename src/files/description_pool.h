@@ -2,6 +2,12 @@
 // tab, the description) sorted by name with the shared compare, each followed
 // by note lines that begin with a tab (date and source of the entry).
 //
+// A name may hold blanks (the long names of other boards' lists): its entry
+// line then has a tab after the name, and the name of an entry line is its
+// text before the first tab when it has one, else before its first blank
+// (PoolEntryNameEnd). The pool update writes a tab after every name it adds
+// and keeps the tab after a name with a blank.
+//
 // A lookup gives exactly the result of reading the pool from its start: lines
 // are read whole, whatever their length (the pool update writes long ones and
 // the merge reads them whole too), note lines (beginning with a
@@ -9,7 +15,10 @@
 // over the name's length only, the first entry line that sorts after the name
 // ends the search with not found, and the first one that compares equal
 // decides: its text from the first blank or tab on is the description, or,
-// when it holds no blank or tab, the search ends with not found.
+// when it holds no blank or tab, the search ends with not found. The blank or
+// tab is looked for behind the name's length, so that a name with a blank
+// gets the text after its whole name (for other names that is the line's
+// first blank or tab anyway).
 //
 // The pool is read once, by the first lookup that needs it, whole and in one
 // go, and every lookup is answered from memory. Reading keeps only the entry lines that sort after every
@@ -66,6 +75,11 @@ class DescriptionPool {
   TextBuffer text_;          // the whole pool as read
   std::vector<Line> lines_;  // the running maxima, in strictly ascending order
 };
+
+// Where the name of an entry line (without its line end) ends: at its first
+// tab when it has one, else at its first blank; the line's length when it has
+// neither.
+size_t PoolEntryNameEnd(std::string_view line);
 
 // Looks `name` up in the pool at `path`. An empty path means there is no pool:
 // not found, without a message. On found, `description` holds the text from

@@ -35,7 +35,8 @@ std::optional<std::string> ReadPoolFromStart(FileSystem& files, const std::strin
     if (order < 0) continue;
     if (order > 0) return std::nullopt;
     if (line.back() == '\n') line.pop_back();
-    const size_t blank = line.find_first_of(" \t");
+    // The blank or tab behind the name: a name may hold blanks.
+    const size_t blank = line.find_first_of(" \t", name.size());
     if (blank == std::string::npos) return std::nullopt;
     return line.substr(blank);
   }
@@ -65,6 +66,7 @@ TEST_F(DescriptionPoolTest, AnswersLikeReadingFromTheStart) {
       "ARC.ZIP\tArchiver",
       "\t01.02.26 1:2/3",
       "\tREADME Note lines are never entries",
+      "MY HOLIDAY.ZIP\tA long name",
       "README.TXT\tText",
       "README.TXT\tSecond text is never reached",
       "TOOL.ZIP",
@@ -77,6 +79,7 @@ TEST_F(DescriptionPoolTest, AnswersLikeReadingFromTheStart) {
   } cases[] = {
       {"AAA.ZIP", std::nullopt},  // the first entry sorts after it
       {"arc.zip", "\tArchiver"},
+      {"my holiday.zip", "\tA long name"},
       {"README.TXT", "\tText"},
       {"README", "\tText"},     // compared over the name's length only
       {"TOOL.ZIP", std::nullopt},  // a line with the name alone ends the search

@@ -4,6 +4,7 @@
 
 #include "base/text_helpers.h"
 #include "config/keyword_table.h"
+#include "mail/request_scan.h"
 #include "msgbase/message_bases.h"
 
 namespace tessaron {
@@ -99,7 +100,9 @@ void CheckMail(const SectionTable& sections, FileSystem& files, Diagnostics& pro
     const SectionRecord& section = sections[i];
     if (section.type != SectionType::kMailScan) continue;
     const std::string_view name = TextOf(section.name);
-    if (const std::string problem = ProbeMessageArea(files, name); !problem.empty()) {
+    const MailArea area = MailAreaOf(section);  // after DiskRedir
+    if (const std::string problem = ProbeMessageArea(files, area.type, area.path);
+        !problem.empty()) {
       problems.Report(PlaceOf(section, section.line),
                       "MailScan " + std::string(name) + ": " + problem);
     }

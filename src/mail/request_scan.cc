@@ -1,5 +1,6 @@
 #include "mail/request_scan.h"
 
+#include "areas/disk_redir.h"
 #include "base/compare.h"
 #include "base/text_helpers.h"
 #include "config/keyword_table.h"
@@ -109,6 +110,13 @@ std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
   return reply.text();
 }
 
+MailArea MailAreaOf(const SectionRecord& section) {
+  const MessageAreaName name = ParseMessageAreaName(TextOf(section.name));
+  // Deviation: DiskRedir applies to message areas too; without it a base
+  // configured with a drive letter could never be opened on this machine.
+  return {name.type, ApplyDiskRedir(section.DiskRedir, name.path)};
+}
+
 LibraryStartup MailStartup(const SectionRecord& section) {
   LibraryStartup startup;
   startup.defaultZone = kDefaultZone;
@@ -128,18 +136,30 @@ LibraryStartup MailStartup(const SectionRecord& section) {
 
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
                     MessageBaseLibrary& library, ReplySerials& serials) {
-  const std::string_view name = TextOf(section.name);
-  const MessageAreaName areaName = ParseMessageAreaName(name);
+  const std::string name(TextOf(section.name));
+  const MailArea mailArea = MailAreaOf(section);
   library.OpenLibrary(MailStartup(section));
-  auto area = library.OpenArea(areaName.path, kAreaOpenExisting, areaName.type);
-  // Failures with the area name the MailScan line in the log.
+  auto area = library.OpenArea(mailArea.path, kAreaOpenExisting, mailArea.type);
+  // After a failure with the area, the log names the MailScan line.
   const LinePlace place = PlaceOf(section, section.line);
   if (!area) {
-    Console("Can't open message area %s!\n", std::string(name).c_str());
-    LogWhere(1, place, "MailScan", ProbeMessageArea(platform.files, name));
+    Console("Can't open message area %s!\n", name.c_str());
+    // Deviation: the log says what kept the area from opening, where the
+    // format can tell (a damaged base, a lock another program keeps).
+    const std::string why = library.OpenFailure();
+    if (!why.empty()) Log(1, "Message area %s not opened: %s", name.c_str(), why.c_str());
+    // Where the format could not tell, its probe (which only reads) does.
+    LogWhere(1, place, "MailScan",
+             why.empty() ? ProbeMessageArea(platform.files, mailArea.type, mailArea.path) : "");
     library.CloseLibrary();
     return 0;
   }
+  // Deviation: the log says what went wrong with a message that could not be
+  // read, marked or answered, where the format can tell.
+  const auto logFailure = [&area, &name] {
+    const std::string why = area->TakeFailure();
+    if (!why.empty()) Log(1, "Message area %s: %s", name.c_str(), why.c_str());
+  };
   const std::string_view originText = TextOf(section.MailOrigin);
   // The pool is read at the first F or S command of the scan and kept for the
   // later ones: no command of the robot changes it.
@@ -151,13 +171,16 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
   // message that is there but cannot be opened or read is reported.
   for (uint32_t number = area->NextMessage(0); number != 0 && number <= area->HighestMessage();
        number = area->NextMessage(number)) {
-    MessageHeader request;
-    const std::optional<std::string> text = ReadRequest(*area, number, &request);
-    if (!text) LogWhere(1, place, "MailScan", "");
-    if (!text || !IsRequest(section, request)) continue;
+    const std::optional<NetmailMessage> message = ReadRequest(*area, number);
+    if (!message) {
+      logFailure();
+      LogWhere(1, place, "MailScan", "");
+    }
+    if (!message || !IsRequest(section, message->header)) continue;
+    const MessageHeader& request = message->header;
 
     const std::string body =
-        AnswerRequest(section, areas, request.origin, *text, platform.files, pool);
+        AnswerRequest(section, areas, request.origin, message->text, platform.files, pool);
     MessageHeader reply;
     reply.attributes = kAttributeLocal;
     reply.from = request.to;
@@ -165,16 +188,20 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     reply.subject = request.subject;
     reply.origin = request.destination;
     reply.destination = request.origin;
-    replies += WriteReply(*area, reply, body, originText, platform.clock, serials);
-    if (MarkProcessed(*area, number) == 0) LogWhere(1, place, "MailScan", "");
+    replies += WriteReply(*area, BuildReply(reply, body, originText, platform.clock, serials));
+    (void)area->Sync();  // the reply is durable before its request is marked
+    logFailure();
+    const int marked = MarkProcessed(*area, number);
+    logFailure();
+    if (marked == 0) LogWhere(1, place, "MailScan", "");
   }
   // Deviation: the robot writes this line to the run log, so that the sysop
   // learns why a base grows past its limit: it never deletes messages to keep
   // within it, since old netmail may hold requests not yet answered.
   const uint32_t limit = area->MessageLimit();
   if (replies > 0 && limit != 0 && area->HighestMessage() > limit) {
-    Log(2, "Message area %s holds %u messages, more than its limit of %u",
-        std::string(name).c_str(), area->HighestMessage(), limit);
+    Log(2, "Message area %s holds %u messages, more than its limit of %u", name.c_str(),
+        area->HighestMessage(), limit);
   }
   area.reset();
   library.CloseLibrary();

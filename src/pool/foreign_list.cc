@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -14,12 +15,15 @@ namespace tessaron {
 
 namespace {
 
-constexpr size_t kLinePiece = 2046;        // longest piece of a line read at once
+// Deviation (mended fault): list lines are read whole. Read in pieces of 2046
+// characters, the rest of a longer line was parsed as a line of its own and
+// could give a false entry.
+constexpr size_t kWholeLine = std::numeric_limits<size_t>::max() / 2;
 constexpr size_t kDescriptionRoom = 2048;  // a description keeps at most 2047 characters
 
 // What the parser carries from one line of the list to the next.
 struct ParserState {
-  std::string name;         // the pending entry's name (at most 12 characters)
+  std::string name;         // the pending entry's name
   std::string description;  // the pending entry's description
   bool valid = false;       // the pending name passed its checks and no column failed
   bool continuation = false;
@@ -88,12 +92,14 @@ void ContinueDescription(std::string_view text, bool dropMarker, ParserState* st
 // Applies the template items to an entry line, from `start` on. Tokens are
 // found like a C tokenizer finds them: blanks before a token are skipped, and
 // it runs to the next blank or the line end; the next item starts just after
-// that one delimiter.
-void ApplyItems(const SectionRecord& section, std::string_view line, size_t start,
-                const std::vector<char>& codes, ParserState* state) {
+// that one delimiter. A name may span several tokens (pool/list_columns.h).
+// `raw` is the line as read, without its line end.
+void ApplyItems(const SectionRecord& section, std::string_view line, std::string_view raw,
+                size_t start, const std::vector<char>& codes, ParserState* state) {
   size_t pos = std::min(start, line.size());
   bool tookAny = false;
-  for (const char code : codes) {
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const char code = codes[i];
     const bool rest = code == 'i' || code == 'w';
     if (code == 0) {
       if (!tookAny) return;  // a template must begin with a column code
@@ -105,10 +111,12 @@ void ApplyItems(const SectionRecord& section, std::string_view line, size_t star
       std::string& text = state->scratch;
       text.assign(line.substr(pos));
       pos = line.size();
-      if (!SqueezeBlanks(&text) || text.size() >= kDescriptionRoom) {
+      if (!SqueezeBlanks(&text)) {
         state->valid = false;
         return;
       }
+      // The line is read whole; its description keeps what fits the room.
+      if (text.size() >= kDescriptionRoom) text.resize(kDescriptionRoom - 1);
       state->description.swap(text);
       if (code == 'w') state->continuation = true;
       continue;
@@ -116,15 +124,20 @@ void ApplyItems(const SectionRecord& section, std::string_view line, size_t star
     while (pos < line.size() && line[pos] == ' ') ++pos;
     if (pos >= line.size()) return;  // no token: the valid mark stays as it is
     tookAny = true;
+    if (code == 'n') {
+      const std::string_view after(codes.data() + i + 1, codes.size() - i - 1);
+      const std::optional<ListName> name =
+          TakeListName(line, raw, pos, after, section.GroupedSizes != 0);
+      if (!name) return;
+      state->name.assign(name->name);
+      state->valid = true;
+      pos = name->next;
+      continue;
+    }
     const size_t end = std::min(line.find(' ', pos), line.size());
     const std::string_view value = line.substr(pos, end - pos);
     pos = end < line.size() ? end + 1 : end;
     switch (code) {
-      case 'n':
-        if (!IsValidFileName(value)) return;
-        state->name.assign(value);
-        state->valid = true;
-        break;
       case 'd':
         if (!IsValidDate(value)) {
           state->valid = false;
@@ -143,25 +156,11 @@ void ApplyItems(const SectionRecord& section, std::string_view line, size_t star
   }
 }
 
-bool IsNameCharacter(unsigned char c) {
-  if (IsLetterOrDigit(c)) return true;
-  static constexpr std::string_view kOthers = " !#$%&'()-.@_`{}~";
-  return c != 0 && kOthers.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// One to three digits, then groups of a separator ("," or ".", the same one
-// throughout) and exactly three digits: 4,608, 4.608, 1,234,567.
-bool IsGroupedNumber(std::string_view token) {
-  const size_t lead = std::min(token.find_first_of(",."), token.size());
-  if (lead == 0 || lead > 3 || lead == token.size()) return false;
-  const char separator = token[lead];
-  for (size_t i = 0; i < token.size(); ++i) {
-    const bool separatorPlace = i >= lead && (i - lead) % 4 == 0;
-    if (separatorPlace ? token[i] != separator : !IsDigit(token[i])) return false;
-  }
-  return (token.size() - lead) % 4 == 0;
+// True for a description of exactly "n/a" (any letter case, blanks after it
+// aside): the mark list makers write for none.
+bool IsNoneMark(std::string_view description) {
+  const size_t end = description.find_last_not_of(' ');
+  return end != std::string_view::npos && EqualText(description.substr(0, end + 1), "n/a");
 }
 
 // Tokens are views into the line; the log wants terminated texts.
@@ -177,12 +176,10 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
   // The pieces are views into the reader's buffer: no copy per line.
   std::string_view piece;
   std::string line;
-  while (list.ReadLineView(kLinePiece, &piece)) {
-    if (logging) {
-      // The line end stays out of the log: every log message is one line.
-      const std::string_view shown = piece.substr(0, piece.size() - (piece.back() == '\n' ? 1 : 0));
-      Log(5, "Line '%-30.30s'", std::string(shown).c_str());
-    }
+  while (list.ReadLineView(kWholeLine, &piece)) {
+    // The line end stays out of the log: every log message is one line.
+    const std::string_view raw = piece.substr(0, piece.size() - (piece.back() == '\n' ? 1 : 0));
+    if (logging) Log(5, "Line '%-30.30s'", std::string(raw).c_str());
     size_t start = piece.size() > state.indentation ? state.indentation : 0;
     CleanLine(piece, section.Keep8Bit != 0, &line);
 
@@ -208,7 +205,7 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
     state.description.clear();
     state.valid = false;
     state.continuation = false;
-    ApplyItems(section, line, start, codes, &state);
+    ApplyItems(section, line, raw, start, codes, &state);
   }
   CommitPending(section, &state, table);
 }
@@ -221,7 +218,7 @@ void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
   uint64_t counter = 0;
   const std::optional<std::string_view> description =
       ParseDescriptionView(section, rawDescription, &flags, &counter);
-  if (!description) return;
+  if (!description || IsNoneMark(*description)) return;
   std::string entry;
   entry.reserve(name.size() + 1 + description->size());
   for (const char c : name) entry += static_cast<char>(UpperCase(static_cast<unsigned char>(c)));
@@ -257,49 +254,6 @@ void KeepOneEntryPerName(PoolEntryTable* table) {
   unique.reserve(kept.size());
   for (const size_t i : kept) unique.push_back(std::move(entries[i]));
   entries = std::move(unique);
-}
-
-bool IsValidFileName(std::string_view token) {
-  const size_t dot = token.find('.');
-  bool valid =
-      token.size() <= 12 && dot != std::string_view::npos && dot <= 8 && token.size() - dot <= 4;
-  for (size_t i = 0; valid && i < token.size(); ++i) {
-    valid = IsNameCharacter(static_cast<unsigned char>(token[i]));
-  }
-  if (!valid) Log(5, "Invalid filename: '%s'", Text(token).c_str());
-  return valid;
-}
-
-bool IsValidDate(std::string_view token) {
-  if (LogWants(5)) Log(5, "Testing date: '%s'", Text(token).c_str());
-  bool separator = false;
-  bool digit = false;
-  bool valid = true;
-  for (const char c : token) {
-    if (c == '-' || c == '.' || c == '/') {
-      separator = true;
-    } else if (c >= '0' && c <= '9') {
-      digit = true;
-    } else if (c != '*' && c != '+') {
-      valid = false;
-    }
-  }
-  // Deviation (mended fault): a date needs a digit. A lone "-" passed, so a description line
-  // such as "GO.EXE - a simple 1986 program" became a bogus pool entry.
-  valid = valid && separator && digit;
-  if (!valid) Log(5, "Invalid date: '%s'", Text(token).c_str());
-  return valid;
-}
-
-bool IsValidSize(std::string_view token, bool grouped) {
-  const auto sizeCharacter = [](char c) {
-    const unsigned char upper = UpperCase(static_cast<unsigned char>(c));
-    return (c >= '0' && c <= '9') || upper == 'B' || upper == 'K' || upper == 'M';
-  };
-  const bool valid = std::all_of(token.begin(), token.end(), sizeCharacter) ||
-                     (grouped && IsGroupedNumber(token));
-  if (!valid) Log(5, "Invalid size: '%s'", Text(token).c_str());
-  return valid;
 }
 
 bool SqueezeBlanks(std::string* text) {

@@ -6,8 +6,12 @@
 //   ^s  a size (checked)       ^0  a column that is skipped
 //   ^i  the description: the rest of the line
 //   ^w  as ^i, and following indented lines continue the description
-// Every name and description pair that passes the checks becomes a pool entry
-// text: the name in upper case, a tab, and the cleaned description.
+// The name column takes 8.3 names, quoted names and the long names of Linux
+// boards' lists (pool/list_columns.h). Lines are read whole, however long; a
+// description keeps at most 2047 characters. Every name and description pair
+// that passes the checks becomes a pool entry text: the name in upper case, a
+// tab, and the cleaned description. A description of exactly "n/a" (any
+// letter case), the mark list makers write for none, is no description.
 #ifndef TESSARON_POOL_FOREIGN_LIST_H_
 #define TESSARON_POOL_FOREIGN_LIST_H_
 
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "config/section_record.h"
+#include "pool/list_columns.h"
 #include "textio/text_file.h"
 
 namespace tessaron {
@@ -34,7 +39,7 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
                       const std::vector<std::string>& items, PoolEntryTable* table);
 
 // Adds at most one entry: nothing when the description cleaned under the
-// section's BadDesc/SkipDesc comes out empty.
+// section's BadDesc/SkipDesc comes out empty or as "n/a".
 void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
                      std::string_view rawDescription, PoolEntryTable* table);
 
@@ -42,17 +47,6 @@ void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
 // entries for one name the one with the longest description, the first of
 // them on a tie (the pool merge decides the same way against the old pool).
 void KeepOneEntryPerName(PoolEntryTable* table);
-
-// A DOS 8.3 name: at most 12 characters with a ".", at most 8 before the first
-// "." and at most 3 after it, only letters, digits and !#$%&'()-.@_`{}~.
-bool IsValidFileName(std::string_view token);
-// Digits and *+-./ only, with at least one of - . / and at least one digit.
-bool IsValidDate(std::string_view token);
-// Digits and the letters B, K, M in either case only. With `grouped`
-// (GroupedSizes 1) also digits in groups of three behind thousands
-// separators: 4,608, 4.608 or 1,234,567 (one kind of separator throughout).
-// The size is checked, never used, so nothing else depends on its value.
-bool IsValidSize(std::string_view token, bool grouped = false);
 
 // Turns every code of 32 or less into a blank, drops leading blanks and
 // reduces each run of blanks to one. True when any text is left.

@@ -267,6 +267,82 @@ TEST(ForeignListTest, ParsesListLines) {
   for (const ParseCase& c : cases) EXPECT_EQ(Parse(c.items, c.list), c.entries) << c.what;
 }
 
+// The lists Linux boards publish: long names padded to a name column, with
+// blanks, "+" and other characters 8.3 names lack.
+TEST(ForeignListTest, TakesLongAndQuotedNames) {
+  const ParseCase cases[] = {
+      {"a long name padded to its column",
+       "^n ^s ^d ^w",
+       "gcc-13.2.0+dfsg.tar.xz           87654321 2024-01-02 The GNU compiler\r\n"
+       "                                                     collection\r\n"
+       "FOO.ZIP                          1234     2024-01-02 An 8.3 name\r\n",
+       {"GCC-13.2.0+DFSG.TAR.XZ\tThe GNU compiler collection", "FOO.ZIP\tAn 8.3 name"}},
+      {"blanks belong to the name up to its size and date",
+       "^n ^s ^d ^i",
+       "My Holiday Photos 2023.zip  99K 2024-01-02 Photos\r\n"
+       "Track 1 of 12.mp3  4096 12.12.23 Music\r\n",
+       {"MY HOLIDAY PHOTOS 2023.ZIP\tPhotos", "TRACK 1 OF 12.MP3\tMusic"}},
+      {"the size and date columns in the template's order",
+       "^n ^d ^s ^i",
+       "Big File.tar.gz 2024-01-02 7M Archive\r\n",
+       {"BIG FILE.TAR.GZ\tArchive"}},
+      {"a name cut to its column with * is no entry, nor its continuation",
+       "^n ^s ^d ^w",
+       "a-very-long-name-cut-by-the-lis* 1234 2024-01-02 Cut\r\n"
+       "                                                 more\r\n"
+       "b.zip 1 2024-01-02 Whole\r\n",
+       {"B.ZIP\tWhole"}},
+      {"a long name needs a dot",
+       "^n ^s ^d ^i",
+       "Makefile 1234 2024-01-02 No dot\r\nTotal 12 2024-01-02 files\r\n",
+       {}},
+      {"without a size or date after the name only 8.3 names count",
+       "^n ^i",
+       "FOO+BAR.ZIP A long name\r\nMy File.zip A name with a blank\r\nOK.ZIP Good\r\n",
+       {"OK.ZIP\tGood"}},
+      {"a byte a name may not hold: a tab, a control character, 128 and above",
+       "^n ^s ^d ^i",
+       "My\tFile.zip 1 2024-01-02 Tab\r\n"
+       "My\x01"
+       "File.zip 1 2024-01-02 Control\r\n"
+       "M\x9Aller Datei.zip 1 2024-01-02 Umlaut\r\n"
+       "path/name.zip 1 2024-01-02 Slash\r\n",
+       {}},
+      {"a name longer than the file system allows",
+       "^n ^s ^d ^i",
+       std::string(252, 'x') + ".zip 1 2024-01-02 Too long\r\n" + std::string(251, 'y') +
+           ".zip 1 2024-01-02 Longest\r\n",
+       {std::string(251, 'Y') + ".ZIP\tLongest"}},
+      {"a name in double quotes is taken without them",
+       "^n ^s ^d ^w",
+       "\"My File.zip\" 1234 2024-01-02 Quoted\r\n"
+       "\"FOO.ZIP\" 1 2024-01-02 Quoted 8.3\r\n"
+       "\"Cut nam*\" 1 2024-01-02 Cut\r\n"
+       "\"Open.zip 1 2024-01-02 No closing quote\r\n",
+       {"MY FILE.ZIP\tQuoted", "FOO.ZIP\tQuoted 8.3"}},
+      {"a quoted name needs no size after it", "^n ^i", "\"A B.ZIP\" Game\r\n", {"A B.ZIP\tGame"}},
+      {"n/a is no description, in any letter case",
+       "^n ^s ^d ^w",
+       "A.ZIP 1 1-1-95 n/a\r\nB.ZIP 1 1-1-95 N/A\r\nC.ZIP 1 1-1-95 [3] N/a\r\n"
+       "D.ZIP 1 1-1-95 n/a yet\r\nE.ZIP 1 1-1-95 na\r\n",
+       {"D.ZIP\tn/a yet", "E.ZIP\tna"}},
+  };
+  for (const ParseCase& c : cases) EXPECT_EQ(Parse(c.items, c.list), c.entries) << c.what;
+}
+
+// A line longer than a reading piece is one line: its rest is never parsed as
+// an entry line of its own, and its description keeps what fits its room.
+TEST(ForeignListTest, TakesALongLineWhole) {
+  std::string line = "FOO.ZIP 1 1-1-95 ";
+  line += std::string(2046 - line.size(), 'x');  // the rest begins after 2046 characters
+  line += "BAR.ZIP 2 1-1-95 Not an entry of its own\r\n";
+  const std::vector<std::string> entries = Parse("^n ^s ^d ^i", line + "BAZ.ZIP 3 1-1-95 Next\r\n");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0], "FOO.ZIP\t" + std::string(2029, 'x') + "BAR.ZIP 2 1-1-95 N");
+  EXPECT_EQ(entries[0].size(), 8u + 2047u);
+  EXPECT_EQ(entries[1], "BAZ.ZIP\tNext");
+}
+
 TEST(ForeignListTest, CleansWithBadDescAndSkipDesc) {
   SectionRecord section;
   section.BadDesc = {"no desc"};

@@ -8,6 +8,7 @@
 #include "base/compare_key.h"
 #include "base/text_helpers.h"
 #include "config/keyword_table.h"
+#include "files/description_pool.h"
 #include "platform/safe_files.h"
 #include "pool/foreign_list.h"
 #include "runtime/console.h"
@@ -122,7 +123,7 @@ class PoolMerge {
       return;
     }
     noteMark_ = false;
-    const size_t nameEnd = SkipToBlank(content);
+    const size_t nameEnd = PoolEntryNameEnd(content);
     if (nameEnd == content.size()) return;  // an empty line or a name without description
     if (next_ == end_) {
       out_.WriteLine(content);
@@ -158,9 +159,11 @@ class PoolMerge {
   }
 
   // An old entry line while new entries are still pending: it is written with
-  // a blank after its name, whether a blank or a tab stood there.
+  // a blank after its name, whether a blank or a tab stood there; a name that
+  // holds a blank keeps its tab, which alone shows where such a name ends.
   void WriteOldEntry(std::string_view content, size_t nameEnd) {
-    if (content[nameEnd] == ' ') {
+    if (content[nameEnd] == ' ' ||
+        content.substr(0, nameEnd).find(' ') != std::string_view::npos) {
       out_.WriteLine(content);
       return;
     }

@@ -95,6 +95,19 @@ TEST_F(MergePoolTest, ComparesWholeNames) {
   EXPECT_EQ(dir_.Read("POOL.TXT"), CrLf({"FOO.Z A compressed tool of old", "FOO.ZIP\tA tool"}));
 }
 
+// A name with blanks (a long name from another board's list) ends at its tab,
+// which the merge keeps; other names get the blank as always.
+TEST_F(MergePoolTest, NamesWithBlanksEndAtTheirTab) {
+  dir_.Write("POOL.TXT", CrLf({"A B.ZIP\tKept with its tab", "B.ZIP\tGets a blank",
+                               "MY FILE.ZIP\tOld", "MY.ZIP Short"}));
+  entries_ = {"MY FILE.ZIP\tA longer one", "MY FILE.ZIPX\tOther"};
+  section_.DescNode.reset();
+  ASSERT_TRUE(Merge());
+  EXPECT_EQ(dir_.Read("POOL.TXT"),
+            CrLf({"A B.ZIP\tKept with its tab", "B.ZIP Gets a blank", "MY FILE.ZIP\tA longer one",
+                  "MY FILE.ZIPX\tOther", "MY.ZIP Short"}));
+}
+
 TEST_F(MergePoolTest, FailureWithoutAPoolLeavesNoPool) {
   files_.FailWritesAfter("POOL.TXT", 10);
   EXPECT_FALSE(Merge());

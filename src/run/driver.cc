@@ -142,7 +142,7 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
 
   // Mail phase (SCAN, whatever the result): every MailScan section with a name.
   if (options.scan) {
-    MessageBases library(platform.files);
+    MessageBases library(platform.files, platform.clock);
     ReplySerials serials;  // one MSGID serial per reply, across all sections
     for (size_t i = 1; i < sections.size(); ++i) {
       const SectionRecord& section = sections[i];

@@ -109,6 +109,10 @@ const BrokenBoard kBroken[] = {
      [](const TempDir& b) { b.Write("SQUISH/NETMAIL.SQD", "no Squish base"); },
      {"Tessaron.Cfg:163: MailScan $SQUISH\\NETMAIL: SQUISH\\NETMAIL.sqd is not a Squish base: "
       "its header does not check"}},
+    {"a JAM base without its lastread file",
+     [](const TempDir& b) { fs::remove(b.Path("JAM/NETMAIL.JLR")); },
+     {"Tessaron.Cfg:172: MailScan !JAM\\NETMAIL: the JAM file JAM\\NETMAIL.jlr cannot be read: "
+      "No such file or directory"}},
     {"a folder of messages that is a file",
      [](const TempDir& b) {
        fs::remove_all(b.Path("NETMAIL"));

@@ -5,12 +5,14 @@
 #include <ctime>
 #include <string>
 
+#include "support/area_file_bytes.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
+using testing_support::AreaFileRecord;
 using testing_support::CrLf;
 using testing_support::RunResult;
 using testing_support::RunSettings;
@@ -59,7 +61,7 @@ TEST(PoolJobTest, MergesAForeignListIntoThePool) {
                           "FOO.ZIP       120K  01-02-26  A better tool",
                           "GOOD.ZIP       99K  01-02-26  Fine tool",
                           "README         512  01-02-26  Read this first",
-                          "LONGNAME1.ZIP  512  01-02-26  Too long a name",
+                          "LONGNAME1.ZIP  512  01-02-26  A name longer than 8.3",
                           "BADDATE.ZIP    512  Jan-26    Bad date",
                           "                              continuation ignored",
                           "BADSIZE.ZIP   1,5K  01-02-26  Bad size",
@@ -106,6 +108,8 @@ TEST(PoolJobTest, MergesAForeignListIntoThePool) {
                                         "GOOD.ZIP Good tool",
                                         "\t02.01.26 2:240/5",
                                         "\t01.12.25 Other",
+                                        "LONGNAME1.ZIP\tA name longer than 8.3",
+                                        "\t02.01.26 2:240/5",
                                         "NEWS.ZIP\tWeekly news",
                                         "\t02.01.26 2:240/5",
                                         "UML.ZIP\tGr e aus M nchen",
@@ -117,7 +121,7 @@ TEST(PoolJobTest, MergesAForeignListIntoThePool) {
   EXPECT_EQ(board.Read("POOL.BAK"), oldPool);
 
   EXPECT_TRUE(Contains(run.output,
-                       "Scanning OTHERBBS.LST: Found 6 descriptions, merging...\n"
+                       "Scanning OTHERBBS.LST: Found 7 descriptions, merging...\n"
                        "Scanning MISSING.LST: File not found, skipped.\n"
                        "Name of DescScan missing, skipped.\n"
                        "Scanning NOLINE.LST: FileLine missing or empty, skipped.\n"
@@ -127,9 +131,9 @@ TEST(PoolJobTest, MergesAForeignListIntoThePool) {
   for (const char* line :
        {"TSN  Updating pool POOL.TXT\r\n", "TSN  Scanning OTHERBBS.LST\r\n",
         "TSN  Line 'BAR.ZIP      12345  01-02-26  '\r\n", "TSN  Invalid filename: 'README'\r\n",
-        "TSN  Invalid filename: 'LONGNAME1.ZIP'\r\n", "TSN  Testing date: 'Jan-26'\r\n",
+        "TSN  Accepted file LONGNAME1.ZIP\r\n", "TSN  Testing date: 'Jan-26'\r\n",
         "TSN  Invalid date: 'Jan-26'\r\n", "TSN  Invalid size: '1,5K'\r\n",
-        "TSN  Accepted file news.zip\r\n", "TSN  Found 6 entries in OTHERBBS.LST\r\n",
+        "TSN  Accepted file news.zip\r\n", "TSN  Found 7 entries in OTHERBBS.LST\r\n",
         "TSN  Filelist MISSING.LST not found\r\n", "TSN  FileLine  contains no valid items\r\n",
         "TSN  Found 0 entries in JUNK.LST\r\n"}) {
     EXPECT_TRUE(Contains(log, line)) << line;
@@ -186,6 +190,56 @@ TEST(PoolJobTest, BuildsANewPoolThenMergesASecondListWithoutNode) {
   // The console counts the entries read from the list, the double one too.
   EXPECT_TRUE(Contains(run.output, "Scanning SECOND.LST: Found 4 descriptions, merging...\n"))
       << run.output;
+}
+
+// A Linux board's list names files with long names, padded to a column: POOL
+// takes them into the pool, and LIST -p gives their descriptions to files of
+// those names on disk, in any letter case.
+TEST(PoolJobTest, LongNamesFromALinuxListDescribeFilesOfThoseNames) {
+  TempDir board;
+  board.Write("Tessaron.Cfg", CrLf({
+                                  "AreaDat AREA.DAT",
+                                  "DescPool POOL.TXT",
+                                  "LazySysop (none)",
+                                  "DescScan LINUX.LST",
+                                  "FileLine ^n ^s ^d ^w",
+                                  "List FILES.TXT",
+                                  "FileLine ^n: ^i",
+                              }));
+  board.Write("AREA.DAT", AreaFileRecord("LINUX", "files/"));
+  board.WriteWithTime("LINUX.LST",
+                      CrLf({
+                          "Filename                         Size Date       Description",
+                          "-------------------------------- ---- ---------- -----------",
+                          "gcc-13.2.0+dfsg.tar.xz            87M 2025-12-01 The GNU compiler",
+                          "                                                 collection",
+                          "My Holiday Photos.zip            120K 2025-12-01 Photos of the trip",
+                          "a-name-too-long-for-its-column-* 1234 2025-12-01 Cut by the list",
+                          "\"Quoted name.txt\"                 12 2025-12-01 Quoted",
+                          "NOTES.TXT                          12 2025-12-01 n/a",
+                      }),
+                      ListTime());
+  for (const char* name : {"GCC-13.2.0+dfsg.tar.xz", "my holiday photos.ZIP", "Quoted Name.txt",
+                           "notes.txt"}) {
+    board.Write(std::string("files/") + name, "data");
+  }
+
+  const RunResult pool = RunTessaronIn(board.path(), {"POOL"});
+  ASSERT_EQ(pool.exitCode, 0) << pool.output;
+  EXPECT_EQ(board.Read("POOL.TXT"), CrLf({
+                                        "GCC-13.2.0+DFSG.TAR.XZ\tThe GNU compiler collection",
+                                        "MY HOLIDAY PHOTOS.ZIP\tPhotos of the trip",
+                                        "QUOTED NAME.TXT\tQuoted",
+                                    }));
+
+  const RunResult list = RunTessaronIn(board.path(), {"LIST", "-p"});
+  ASSERT_EQ(list.exitCode, 0) << list.output;
+  EXPECT_EQ(board.Read("FILES.TXT"), CrLf({
+                                         "GCC-13.2.0+dfsg.tar.xz: The GNU compiler collection",
+                                         "my holiday photos.ZIP: Photos of the trip",
+                                         "notes.txt: (none)",
+                                         "Quoted Name.txt: Quoted",
+                                     }));
 }
 
 // On a full disk the new pool cannot be completed: the pool the run started
