@@ -3,7 +3,6 @@
 #include <set>
 #include <string>
 
-#include "base/compare.h"
 #include "base/text_helpers.h"
 #include "config/keyword_table.h"
 #include "files/file_entry.h"
@@ -14,10 +13,6 @@
 namespace tessaron {
 
 namespace {
-
-std::string_view WithoutAppendMark(std::string_view name) {
-  return !name.empty() && name.front() == '+' ? name.substr(1) : name;
-}
 
 bool LetsIn(const SectionRecord& section, const AreaRecord& area) {
   if (area.privilege > section.MaxLevel) return false;

@@ -21,11 +21,6 @@ namespace {
 
 constexpr size_t kIncludePiece = 2047;
 
-// The file name without the append mark.
-std::string_view WithoutAppendMark(std::string_view name) {
-  return !name.empty() && name.front() == '+' ? name.substr(1) : name;
-}
-
 // Opens a list file. A list that replaces the old one is written under a
 // temporary name (`*pending`) and put in place when it is complete, so that a
 // run killed halfway leaves the previous list, never a cut one; a list with
@@ -135,6 +130,10 @@ std::unique_ptr<CodePageConverter> Utf8Converter(ListKind kind, const SectionRec
 }
 
 }  // namespace
+
+std::string_view WithoutAppendMark(std::string_view name) {
+  return !name.empty() && name.front() == '+' ? name.substr(1) : name;
+}
 
 std::string BuildListFileName(const FileEntry& file, std::string_view nameTemplate) {
   std::string name;

@@ -27,6 +27,9 @@ namespace tessaron {
 // name would write the list somewhere the sysop did not ask for.
 std::string BuildListFileName(const FileEntry& file, std::string_view nameTemplate);
 
+// The file name of a built name: without its leading "+" (the append mark).
+std::string_view WithoutAppendMark(std::string_view name);
+
 // The totals of the first n entries of the list.
 ListTotals ComputeListTotals(const ListTable& list, size_t n);
 
