@@ -22,6 +22,7 @@ constexpr unsigned kGM = kInGlobal | kInMailScan;
 constexpr KeywordUse kKeywordUse[] = {
     {"AddCounter", kGL},
     {"AddFlags", kGL},
+    {"ArchiveDesc", kInGlobal},
     {"AreaDat", kInGlobal},
     {"AreaFooter", kGL},
     {"AreaHeader", kGL},

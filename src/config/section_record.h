@@ -93,6 +93,10 @@ struct SectionRecord {
   int16_t GroupedSizes = 0;
   int16_t Keep8Bit = 0;
   int16_t JoinLines = 0;
+  // Descriptions from archives (global section): 1 reads a file's FILE_ID.DIZ
+  // or DESC.SDI when its catalog gives none, 2 also writes them into the
+  // catalog; 0 (and below) off.
+  int16_t ArchiveDesc = 0;
 
   // Where the section was read, so that a failure can name the line of the
   // thing that failed: the configuration file (one text shared by all

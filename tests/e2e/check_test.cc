@@ -62,15 +62,15 @@ struct BrokenBoard {
 
 const BrokenBoard kBroken[] = {
     {"a misspelled keyword",
-     [](const TempDir& b) { SetLine(b, 30, "MaxLevl    NORMAL"); },
-     {"Tessaron.Cfg:30: unknown keyword MaxLevl"}},
+     [](const TempDir& b) { SetLine(b, 33, "MaxLevl    NORMAL"); },
+     {"Tessaron.Cfg:33: unknown keyword MaxLevl"}},
     {"a number that is no number",
-     [](const TempDir& b) { SetLine(b, 31, "SortList   AREAFILNAME"); },
-     {"Tessaron.Cfg:31: SortList AREAFILNAME is neither a number nor a known name; 0 would be "
+     [](const TempDir& b) { SetLine(b, 34, "SortList   AREAFILNAME"); },
+     {"Tessaron.Cfg:34: SortList AREAFILNAME is neither a number nor a known name; 0 would be "
       "used"}},
     {"a keyword in a section that never reads it",
-     [](const TempDir& b) { SetLine(b, 30, "AreaDat    BBS\\FAREA.DAT"); },
-     {"Tessaron.Cfg:30: AreaDat means nothing in a List section; it is read in the global "
+     [](const TempDir& b) { SetLine(b, 33, "AreaDat    BBS\\FAREA.DAT"); },
+     {"Tessaron.Cfg:33: AreaDat means nothing in a List section; it is read in the global "
       "section only, above the first section keyword"}},
     {"the area file missing",
      [](const TempDir& b) { fs::remove(b.Path("BBS/FAREA.DAT")); },
@@ -78,15 +78,15 @@ const BrokenBoard kBroken[] = {
       "directory"}},
     {"an area list missing",
      [](const TempDir& b) { fs::remove(b.Path("BBS/AREAS.LST")); },
-     {"Tessaron.Cfg:14: AreaScan BBS\\AREAS.LST: the area list cannot be read: No such file or "
+     {"Tessaron.Cfg:17: AreaScan BBS\\AREAS.LST: the area list cannot be read: No such file or "
       "directory"}},
     {"a foreign file list missing",
      [](const TempDir& b) { fs::remove(b.Path("BBS/OTHERBBS.LST")); },
-     {"Tessaron.Cfg:19: DescScan BBS\\OTHERBBS.LST: the file list cannot be read: No such file "
+     {"Tessaron.Cfg:22: DescScan BBS\\OTHERBBS.LST: the file list cannot be read: No such file "
       "or directory"}},
     {"an include file missing",
      [](const TempDir& b) { fs::remove(b.Path("BBS/HEADER.TXT")); },
-     {"Tessaron.Cfg:32: ListHeader @BBS\\HEADER.TXT: the include file cannot be read: No such "
+     {"Tessaron.Cfg:35: ListHeader @BBS\\HEADER.TXT: the include file cannot be read: No such "
       "file or directory"}},
     {"a download folder missing",
      [](const TempDir& b) { fs::remove_all(b.Path("BBS/FILES/GAMES")); },
@@ -94,8 +94,8 @@ const BrokenBoard kBroken[] = {
      {"Tessaron.Cfg:6: area Games: the download folder BBS/FILES\\GAMES\\ cannot be read: No "
       "such file or directory"}},
     {"a list's folder missing",
-     [](const TempDir& b) { SetLine(b, 29, "List       NOWHERE\\ALLFILES.TXT"); },
-     {"Tessaron.Cfg:29: List NOWHERE\\ALLFILES.TXT: the folder NOWHERE\\ cannot be written: No "
+     [](const TempDir& b) { SetLine(b, 32, "List       NOWHERE\\ALLFILES.TXT"); },
+     {"Tessaron.Cfg:32: List NOWHERE\\ALLFILES.TXT: the folder NOWHERE\\ cannot be written: No "
       "such file or directory"}},
     {"the pool's folder not a folder",
      [](const TempDir& b) { SetLine(b, 8, "DescPool   BBS\\TESSARON.USE\\POOL.TXT"); },
@@ -103,38 +103,38 @@ const BrokenBoard kBroken[] = {
       "cannot be written: Not a directory"}},
     {"a message base missing",
      [](const TempDir& b) { fs::remove(b.Path("SQUISH/NETMAIL.SQI")); },
-     {"Tessaron.Cfg:163: MailScan $SQUISH\\NETMAIL: the Squish file SQUISH\\NETMAIL.sqi cannot be "
+     {"Tessaron.Cfg:166: MailScan $SQUISH\\NETMAIL: the Squish file SQUISH\\NETMAIL.sqi cannot be "
       "read: No such file or directory"}},
     {"a message base not of its type",
      [](const TempDir& b) { b.Write("SQUISH/NETMAIL.SQD", "no Squish base"); },
-     {"Tessaron.Cfg:163: MailScan $SQUISH\\NETMAIL: SQUISH\\NETMAIL.sqd is not a Squish base: "
+     {"Tessaron.Cfg:166: MailScan $SQUISH\\NETMAIL: SQUISH\\NETMAIL.sqd is not a Squish base: "
       "its header does not check"}},
     {"a JAM base without its lastread file",
      [](const TempDir& b) { fs::remove(b.Path("JAM/NETMAIL.JLR")); },
-     {"Tessaron.Cfg:172: MailScan !JAM\\NETMAIL: the JAM file JAM\\NETMAIL.jlr cannot be read: "
+     {"Tessaron.Cfg:175: MailScan !JAM\\NETMAIL: the JAM file JAM\\NETMAIL.jlr cannot be read: "
       "No such file or directory"}},
     {"a folder of messages that is a file",
      [](const TempDir& b) {
        fs::remove_all(b.Path("NETMAIL"));
        b.Write("NETMAIL", "");
      },
-     {"Tessaron.Cfg:153: MailScan NETMAIL: the message folder NETMAIL cannot be read: Not a "
+     {"Tessaron.Cfg:156: MailScan NETMAIL: the message folder NETMAIL cannot be read: Not a "
       "directory"}},
     {"robot addresses and a password malformed",
      [](const TempDir& b) {
-       SetLine(b, 155, "MailNode   2:240");
-       SetLine(b, 156, "MailPasswd 2:240/5.1");
-       SetLine(b, 165, "MailNode   240/1");
+       SetLine(b, 158, "MailNode   2:240");
+       SetLine(b, 159, "MailPasswd 2:240/5.1");
+       SetLine(b, 168, "MailNode   240/1");
      },
-     {"Tessaron.Cfg:155: MailNode 2:240: not an address zone:net/node or zone:net/node.point",
-      "Tessaron.Cfg:156: MailPasswd 2:240/5.1: no password after the address",
-      "Tessaron.Cfg:165: MailNode 240/1 has no zone and never matches; write zone:net/node"}},
+     {"Tessaron.Cfg:158: MailNode 2:240: not an address zone:net/node or zone:net/node.point",
+      "Tessaron.Cfg:159: MailPasswd 2:240/5.1: no password after the address",
+      "Tessaron.Cfg:168: MailNode 240/1 has no zone and never matches; write zone:net/node"}},
     {"two areas of one name",
      [](const TempDir& b) {
        b.Write("BBS/AREAS.LST",
                b.Read("BBS/AREAS.LST") + "FileArea Games D:\\BBS\\GAMES2\\ More\r\n");
      },
-     {"Tessaron.Cfg:14: area Games: an area of this name came first (line 6), so this one is "
+     {"Tessaron.Cfg:17: area Games: an area of this name came first (line 6), so this one is "
       "ignored"}},
 };
 

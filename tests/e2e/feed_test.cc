@@ -2,7 +2,7 @@
 // feed reader, python3-feedparser from the Debian archive, and its JSON list
 // (ALLFILES.JSON) by python3's json module; with a description that holds
 // every character the two kinds escape and umlauts of code page 437. Without
-// the feed reader the test is skipped.
+// the feed reader the test is skipped, and fails in CI (judge_program.h).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/judge_program.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -81,8 +82,11 @@ for f in data['files']:
 
 TEST(FeedTest, TheExampleBoardsFeedAndJsonReadInRealParsers) {
   if (!HasFeedParser()) {
-    GTEST_SKIP() << "No feed reader installed (python3-feedparser): the example board's feed "
-                    "is not checked. Install the Debian package python3-feedparser to run it.";
+    // A Python module, not a program in PATH: the rule of judge_program.h by hand.
+    const char* missing = "No feed reader installed (python3-feedparser): the example board's "
+                          "feed is not checked. Install the Debian package python3-feedparser.";
+    if (testing_support::InContinuousIntegration()) FAIL() << missing;
+    GTEST_SKIP() << missing;
   }
   TempDir board;
   fs::copy(fs::path(TESSARON_SOURCE_DIR) / "examples" / "board", board.path(),
@@ -119,9 +123,13 @@ TEST(FeedTest, TheExampleBoardsFeedAndJsonReadInRealParsers) {
   EXPECT_EQ(feed[0][2], "New files of the example board");
   EXPECT_LE(std::abs(std::stol(feed[0][3]) - now), 120);
   EXPECT_EQ(feed[0][4], "2");
-  // Newest first, each dated by its file.
-  EXPECT_EQ(feed[1], (std::vector<std::string>{"DOOMLIKE.ZIP", "(no description yet)",
-                                               std::to_string(doomlike)}));
+  // Newest first, each dated by its file; DOOMLIKE's description from its
+  // FILE_ID.DIZ, whose colour codes are left out.
+  EXPECT_EQ(feed[1], (std::vector<std::string>{
+                         "DOOMLIKE.ZIP",
+                         "DOOMLIKE 1.2 3D shooter 12 levels of corridors and monsters, 256 "
+                         "colours, VGA",
+                         std::to_string(doomlike)}));
   EXPECT_EQ(feed[2],
             (std::vector<std::string>{"QUOTES.ZIP",
                                       "Tom & Jerry's \"<best>\" in C:\\GAMES\\ f\xC3\xBCr "

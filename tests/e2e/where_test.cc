@@ -39,7 +39,7 @@ const Failure kFailures[] = {
      [](const TempDir& b) { fs::remove(b.Path("BBS/AREAS.LST")); },
      {"LIST"},
      "Failed to open BBS\\AREAS.LST ",
-     "Tessaron.Cfg:14: AreaScan: No such file or directory"},
+     "Tessaron.Cfg:17: AreaScan: No such file or directory"},
     {"a download folder missing",
      [](const TempDir& b) { fs::remove_all(b.Path("BBS/FILES/GAMES")); },
      {"LIST"},
@@ -49,22 +49,22 @@ const Failure kFailures[] = {
      [](const TempDir& b) { fs::remove(b.Path("BBS/FILES/TEXTS/Files.Bbs")); },
      {"LIST"},
      "Failed to read BBS/FILES\\TEXTS\\files.bbs",
-     "Tessaron.Cfg:14: catalog of area Texts: No such file or directory"},
+     "Tessaron.Cfg:17: catalog of area Texts: No such file or directory"},
     {"the lists' folder missing",
      [](const TempDir& b) { fs::remove_all(b.Path("OUT")); },
      {"LIST"},
      "Failed to open OUT\\ALLFILES.TXT for writing",
-     "Tessaron.Cfg:29: List: No such file or directory"},
+     "Tessaron.Cfg:32: List: No such file or directory"},
     {"an include file missing",
      [](const TempDir& b) { fs::remove(b.Path("BBS/HEADER.TXT")); },
      {"LIST"},
      "Failed to open include file BBS\\HEADER.TXT",
-     "Tessaron.Cfg:32: ListHeader: No such file or directory"},
+     "Tessaron.Cfg:35: ListHeader: No such file or directory"},
     {"a foreign list missing",
      [](const TempDir& b) { fs::remove(b.Path("BBS/OTHERBBS.LST")); },
      {"POOL"},
      "Filelist BBS\\OTHERBBS.LST not found",
-     "Tessaron.Cfg:19: DescScan: No such file or directory"},
+     "Tessaron.Cfg:22: DescScan: No such file or directory"},
 };
 
 // The log line right after `failed`, or "<none>".
@@ -100,7 +100,7 @@ TEST(WhereTest, AMessageAreaThatCannotBeOpenedIsExplainedInTheLog) {
       << run.output;
   const std::vector<std::string> log = LogMessages(board.Read("TESSARON.LOG"));
   EXPECT_NE(std::find(log.begin(), log.end(),
-                      "Tessaron.Cfg:163: MailScan: the Squish file SQUISH\\NETMAIL.sqi cannot be "
+                      "Tessaron.Cfg:166: MailScan: the Squish file SQUISH\\NETMAIL.sqi cannot be "
                       "read: No such file or directory"),
             log.end())
       << board.Read("TESSARON.LOG");
