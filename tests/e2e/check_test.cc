@@ -113,6 +113,14 @@ const BrokenBoard kBroken[] = {
      [](const TempDir& b) { fs::remove(b.Path("JAM/NETMAIL.JLR")); },
      {"Tessaron.Cfg:175: MailScan !JAM\\NETMAIL: the JAM file JAM\\NETMAIL.jlr cannot be read: "
       "No such file or directory"}},
+    {"a JAM base missing",
+     [](const TempDir& b) { fs::remove_all(b.Path("JAM")); },
+     {"Tessaron.Cfg:175: MailScan !JAM\\NETMAIL: the JAM file JAM\\NETMAIL.jhr cannot be read: "
+      "No such file or directory"}},
+    {"a JAM base not of its type",
+     [](const TempDir& b) { b.Write("JAM/NETMAIL.JHR", "no JAM base"); },
+     {"Tessaron.Cfg:175: MailScan !JAM\\NETMAIL: JAM\\NETMAIL.jhr is not a JAM base: its header "
+      "does not check"}},
     {"a folder of messages that is a file",
      [](const TempDir& b) {
        fs::remove_all(b.Path("NETMAIL"));
