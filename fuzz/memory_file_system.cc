@@ -137,6 +137,19 @@ FileResult MemoryFileSystem::QueryFileStatus(std::string_view path, FileStatus* 
   return FileResult::Failed(ENOENT);
 }
 
+FileResult MemoryFileSystem::CheckAccess(std::string_view path, Access access) {
+  const bool wantsFolder = access == Access::kReadFolder || access == Access::kWriteFolder;
+  const std::string key = Map(path);
+  if (WithoutTrailingSlashes(key).empty()) {  // the root, which always exists
+    return wantsFolder ? FileResult::Ok() : FileResult::Failed(EISDIR);
+  }
+  FileStatus found;
+  if (const FileResult there = QueryFileStatus(path, &found); !there) return there;
+  const bool folder = files.count(key) == 0;  // there, but no file: a folder
+  if (wantsFolder != folder) return FileResult::Failed(wantsFolder ? ENOTDIR : EISDIR);
+  return FileResult::Ok();
+}
+
 bool MemoryFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) {
   entries->clear();
   const std::string dir = WithoutTrailingSlashes(Map(directory));

@@ -26,6 +26,8 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
   FileResult QueryFileStatus(std::string_view path, FileStatus* result) override;
+  // Every file and folder may be read and written.
+  FileResult CheckAccess(std::string_view path, Access access) override;
   bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override;
   FileResult Remove(std::string_view path) override;
   FileResult Rename(std::string_view from, std::string_view to) override;

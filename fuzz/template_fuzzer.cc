@@ -1,8 +1,8 @@
 // The template expander with an arbitrary template and file entry: the parts
 // of the input are the template, the list's first FileLine template, the
 // file's name, its description and the area's texts; the last bytes choose
-// numbers, flags and the list's kind (text, IPF, HTML), and whether the line
-// is converted from code page 437 to UTF-8 as HTML lists do.
+// numbers, flags and the list's kind (text, IPF, HTML, XML, JSON), and whether
+// the line is converted from code page 437 to UTF-8 as those in UTF-8 are.
 #include <cstring>
 
 #include "fuzz_main_init.h"
@@ -46,9 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (numbers[14] & 2) section.FormatDate = std::make_shared<std::string>(areaText);
   const tessaron::ListTotals totals{numbers[1], static_cast<uint32_t>(numbers[2]) << 20, numbers[4]};
   const tessaron::ListKind kinds[] = {tessaron::ListKind::kText, tessaron::ListKind::kIpf,
-                                      tessaron::ListKind::kHtml, tessaron::ListKind::kHtml};
+                                      tessaron::ListKind::kHtml, tessaron::ListKind::kXml,
+                                      tessaron::ListKind::kJson};
   tessaron::CodePageConverter converter(437);
-  const tessaron::ListContext context{section, totals, scope.clock, kinds[numbers[15] & 3],
+  const tessaron::ListContext context{section, totals, scope.clock,
+                                      kinds[(numbers[15] & 3) + ((numbers[15] >> 3) & 1)],
                                       (numbers[15] & 4) ? &converter : nullptr};
   const std::string line = tessaron::ExpandTemplateLine(file, tmpl, context);
   if (context.converter) converter.ToUtf8(line);

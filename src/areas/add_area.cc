@@ -13,6 +13,7 @@ bool AddArea(AreaRecord&& record, AreaTable& table) {
     std::string name = FoldedText(record.name);
     if (table.foldedNames.count(name) != 0) {
       Log(4, "Duplicate area name %s ignored", record.name.c_str());
+      table.refused.push_back(record);  // rare: a copy, the caller keeps its record
       return false;
     }
     // The path is checked only after the name, so an area that repeats both
@@ -20,6 +21,7 @@ bool AddArea(AreaRecord&& record, AreaTable& table) {
     std::string path = FoldedText(record.downloadPath);
     if (table.foldedPaths.count(path) != 0) {
       Log(4, "Area with duplicate path %s ignored", record.downloadPath.c_str());
+      table.refused.push_back(record);  // rare: a copy, the caller keeps its record
       return false;
     }
     auto entry = std::make_unique<AreaEntry>();

@@ -42,6 +42,9 @@ TEST(AddAreaTest, RefusesDuplicateNamesBeforeDuplicatePaths) {
                              "Duplicate area name utils ignored",
                              "Area with duplicate path d:\\Utils\\ ignored",
                          }));
+  ASSERT_EQ(table.refused.size(), 3u);  // kept for CHECK, in order
+  EXPECT_EQ(table.refused[0].downloadPath, "D:\\OTHER\\");
+  EXPECT_EQ(table.refused[2].name, "TOOLS");
 }
 
 TEST(AddAreaTest, PathsAreComparedAfterTheirSeparatorIsAdded) {

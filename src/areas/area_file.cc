@@ -7,7 +7,9 @@
 
 #include "areas/add_area.h"
 #include "areas/catalog_path.h"
+#include "config/keyword_table.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
 
 namespace tessaron {
@@ -23,6 +25,10 @@ constexpr size_t kCatalogPathOffset = 638;
 constexpr size_t kInfoOffset = 718;
 constexpr size_t kPrivilegeOffset = 798;
 constexpr size_t kTextRoom = 80;
+
+// Why an area file that opened is not read, where the system gives no reason.
+constexpr const char* kNotAnAreaFile = "not an area file (no records of 838 bytes or more)";
+constexpr const char* kCutShort = "a read error ended the reading";
 
 // The text of a room: up to its first NUL, or the whole room without one.
 std::string TextIn(std::string_view bytes, size_t offset, size_t room) {
@@ -58,6 +64,7 @@ void TakeRecord(const SectionRecord& global, AreaTable& table, std::string_view 
   }
   Log(4, "Filearea %s in %s", record.name.c_str(), record.downloadPath.c_str());
   SetCatalogPath(global, record);
+  record.configLine = LineOf(global, &SectionRecord::AreaDat);
   AddArea(std::move(record), table);  // a refused record is simply dropped
 }
 
@@ -75,15 +82,23 @@ AreaRecord DecodeAreaRecord(std::string_view bytes) {
   return record;
 }
 
-size_t ReadAreaFile(const SectionRecord& global, AreaTable& table, FileSystem& files) {
+size_t ReadAreaFile(const SectionRecord& global, AreaTable& table, FileSystem& files,
+                    Diagnostics* problems) {
   // An empty AreaDat names no file, the same as none at all.
   if (!HasText(global.AreaDat)) return table.count();
   const char* name = global.AreaDat->c_str();
   Console("Collecting areas from %s", name);
 
+  const LinePlace place = PlaceOf(global, LineOf(global, &SectionRecord::AreaDat));
+  const auto report = [&](std::string_view why) {
+    if (problems) problems->Report(place, "AreaDat " + *global.AreaDat + ": " + std::string(why));
+  };
   std::unique_ptr<ByteSource> source = files.OpenForReading(*global.AreaDat, /*denyWriters=*/true);
   if (!source) {
+    const std::string reason = files.CheckAccess(*global.AreaDat, Access::kReadFile).reason();
     Log(1, "Failed to open %s", name);
+    LogWhere(1, place, "AreaDat", reason);
+    report("the area file cannot be read" + (reason.empty() ? "" : ": " + reason));
     Console("\n");
     return table.count();
   }
@@ -97,6 +112,8 @@ size_t ReadAreaFile(const SectionRecord& global, AreaTable& table, FileSystem& f
   const size_t recordLength = file.size() >= kAreaRecordSize ? Word(file, kLengthOffset) : 0;
   if (recordLength < kAreaRecordSize) {
     Log(1, "Failed to read %s", name);
+    LogWhere(1, place, "AreaDat", readWhole ? kNotAnAreaFile : kCutShort);
+    report(readWhole ? kNotAnAreaFile : kCutShort);
     Console("\n");
     return table.count();
   }
@@ -110,7 +127,11 @@ size_t ReadAreaFile(const SectionRecord& global, AreaTable& table, FileSystem& f
   }
   // A read error, unlike the end of the file, is worth a line: the areas after
   // it are missing from the run.
-  if (!readWhole) Log(1, "Failed to read %s", name);
+  if (!readWhole) {
+    Log(1, "Failed to read %s", name);
+    LogWhere(1, place, "AreaDat", kCutShort);
+    report(kCutShort);
+  }
   Console("\n");
   return table.count();
 }

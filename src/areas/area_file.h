@@ -24,6 +24,7 @@
 #include "areas/area_table.h"
 #include "config/section_record.h"
 #include "platform/file_system.h"
+#include "runtime/diagnostics.h"
 
 namespace tessaron {
 
@@ -37,8 +38,10 @@ AreaRecord DecodeAreaRecord(std::string_view bytes);
 // opened denying other writers; a file locked by another program counts as
 // one that cannot be opened. A recordLength below 838 (0 included) would make
 // records overlap or never advance: such a file is refused like one that is
-// too short ("Failed to read %s").
-size_t ReadAreaFile(const SectionRecord& global, AreaTable& table, FileSystem& files);
+// too short ("Failed to read %s"). Each failure is also reported, with the
+// AreaDat line, to `problems` when given (CHECK).
+size_t ReadAreaFile(const SectionRecord& global, AreaTable& table, FileSystem& files,
+                    Diagnostics* problems = nullptr);
 
 }  // namespace tessaron
 

@@ -1,11 +1,14 @@
 #include "areas/area_list.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "areas/add_area.h"
 #include "areas/catalog_path.h"
 #include "base/compare.h"
+#include "config/keyword_table.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
 
 namespace tessaron {
@@ -137,14 +140,22 @@ size_t ParseAreaList(const SectionRecord& section, TextReader& list,
     record.downloadPath = std::move(fields->path);
     if (fields->info) record.info = std::move(*fields->info);
     SetCatalogPath(section, record);
+    record.configLine = section.line;
     AddArea(std::move(record), table);  // a refused record is simply dropped
   }
   return table.count();
 }
 
-size_t ScanAreaList(const SectionRecord& section, AreaTable& table, FileSystem& files) {
+size_t ScanAreaList(const SectionRecord& section, AreaTable& table, FileSystem& files,
+                    Diagnostics* problems) {
+  const LinePlace place = PlaceOf(section, section.line);
+  const auto report = [&](const LinePlace& at, std::string_view why) {
+    if (problems) problems->Report(at, "AreaScan " + std::string(TextOf(section.name)) + ": " +
+                                           std::string(why));
+  };
   if (!HasText(section.name)) {
     Console("Name of AreaScan missing, skipped.\n");
+    if (problems) problems->Report(place, "AreaScan without the name of an area list");
     return table.count();
   }
   const char* name = section.name->c_str();
@@ -153,21 +164,35 @@ size_t ScanAreaList(const SectionRecord& section, AreaTable& table, FileSystem& 
   const std::string* lineTemplate = FirstTemplate(section);
   const std::vector<AreaItem> items =
       lineTemplate ? SplitAreaLine(*lineTemplate) : std::vector<AreaItem>();
+  const LinePlace templatePlace =
+      PlaceOf(section, LineOf(section, &SectionRecord::lineTemplates, 0));
   if (items.empty()) {
     Console("\nAreaLine missing, skipped.\n");
     Log(1, "AreaLine %s contains no valid items", lineTemplate ? lineTemplate->c_str() : "");
+    report(lineTemplate ? templatePlace : place, "no AreaLine template with items to read it");
     return table.count();
+  }
+  if (std::none_of(items.begin(), items.end(),
+                   [](const AreaItem& item) { return item.isCode && item.code == 'P'; })) {
+    report(templatePlace, "its AreaLine template has no ^P item, so no line gives an area");
   }
 
   TextReader list = OpenTextFile(files, *section.name);
   if (!list.is_open()) {
+    const std::string reason = files.CheckAccess(*section.name, Access::kReadFile).reason();
     Console("Failed to open %s for reading, skipped!\n", name);
     Log(1, "Failed to open %s ", name);
+    LogWhere(1, place, "AreaScan", reason);
+    report(place, "the area list cannot be read" + (reason.empty() ? "" : ": " + reason));
   } else {
     Log(1, "Collecting areas from %s", name);
     ParseAreaList(section, list, items, table);
     // The areas after a read error are missing from the run: worth a line.
-    if (list.failed()) Log(1, "Failed to read %s", name);
+    if (list.failed()) {
+      Log(1, "Failed to read %s", name);
+      LogWhere(1, place, "AreaScan", "a read error ended the reading");
+      report(place, "a read error ended the reading");
+    }
   }
   Console("\n\n");
   return table.count();

@@ -19,6 +19,7 @@
 #include "areas/area_table.h"
 #include "config/section_record.h"
 #include "platform/file_system.h"
+#include "runtime/diagnostics.h"
 #include "textio/text_file.h"
 
 namespace tessaron {
@@ -58,8 +59,11 @@ size_t ParseAreaList(const SectionRecord& section, TextReader& list,
 
 // Reads the area list named by an AreaScan section with its template and
 // returns the new area count; a section without a name or a template, or a
-// list that cannot be opened, adds nothing.
-size_t ScanAreaList(const SectionRecord& section, AreaTable& table, FileSystem& files);
+// list that cannot be opened, adds nothing. Each of these is also reported,
+// with its line, to `problems` when given (CHECK), and so is a template
+// without a ^P item, which makes no area of any line.
+size_t ScanAreaList(const SectionRecord& section, AreaTable& table, FileSystem& files,
+                    Diagnostics* problems = nullptr);
 
 }  // namespace tessaron
 

@@ -26,6 +26,10 @@ struct AreaRecord {
   // the section the area came from (set with the catalog path), where file
   // collection scans the directory. Empty until the catalog path is set.
   std::string scanPath;
+  // Not part of the binary record either: the line of the configuration file
+  // that named the area's source (AreaDat, or its AreaScan section), so that
+  // a failure with the area can name it; 0 when there is none.
+  unsigned configLine = 0;
 };
 
 // The counts are 64-bit. Deviation: the old 16-bit count and 32-bit byte total
@@ -46,6 +50,9 @@ struct AreaTable {
   // is one hash lookup rather than a compare with every earlier area.
   std::unordered_set<std::string> foldedNames;
   std::unordered_set<std::string> foldedPaths;
+  // The areas AddArea refused for a name or a download path already taken,
+  // in the order they came; CHECK reports them, a run only logs them.
+  std::vector<AreaRecord> refused;
   size_t count() const { return entries.size(); }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/keyword_table.h"
 #include "platform/real_file_system.h"
 #include "support/temp_dir.h"
 
@@ -82,6 +83,89 @@ TEST_F(ConfigurationReaderTest, NamedSectionsInheritAndShareTheGlobalSettings) {
   global.DescPool->clear();
   EXPECT_EQ(TextOf(a.DescPool), "");
   EXPECT_EQ(TextOf(b.DescPool), "OWN.TXT");
+}
+
+// Every setting knows its line, so that a failure can name it: blank lines,
+// comments and a line read in two pieces count as the file counts them.
+TEST_F(ConfigurationReaderTest, SettingsKnowTheLinesThatGaveThem) {
+  const ReadResult r = Read(CrLf({
+      "; the board",                                         // 1
+      "DescPool POOL.TXT",                                   // 2
+      "ListHeader " + std::string(2035, 'h') + "FileMask A*",  // 3, read in two pieces
+      "",                                                    // 4
+      "MaxLevel 5",                                          // 5
+      "List A.LST",                                          // 6
+      "ListHeader @INCLUDE.TXT",                             // 7
+      "DescPool OWN.TXT",                                    // 8
+      "List B.LST",                                          // 9
+      "MaxLevel 8",                                          // 10
+      "MaxLevel 9",                                          // 11
+  }));
+  ASSERT_EQ(r.count, 3u);
+  const SectionRecord& global = r.sections[0];
+  const SectionRecord& a = r.sections[1];
+  const SectionRecord& b = r.sections[2];
+  EXPECT_EQ(TextOf(global.configFile), dir_.Path("Tessaron.Cfg"));
+  EXPECT_EQ(TextOf(b.configFile), dir_.Path("Tessaron.Cfg"));
+  EXPECT_EQ(global.line, 0u);
+  EXPECT_EQ(a.line, 6u);
+  EXPECT_EQ(b.line, 9u);
+  EXPECT_EQ(LineOf(global, &SectionRecord::DescPool), 2u);
+  EXPECT_EQ(LineOf(a, &SectionRecord::DescPool), 8u);
+  EXPECT_EQ(LineOf(b, &SectionRecord::DescPool), 2u);  // inherited
+  EXPECT_EQ(LineOf(b, &SectionRecord::MaxLevel), 11u);  // the last one counts
+  EXPECT_EQ(LineOf(a, &SectionRecord::MaxLevel), 5u);
+  EXPECT_EQ(LineOf(a, &SectionRecord::SortList), 0u);  // never set
+  EXPECT_EQ(LineOf(a, &SectionRecord::LogFile), 0u);
+  ASSERT_EQ(a.ListHeader.size(), 2u);
+  EXPECT_EQ(LineOf(a, &SectionRecord::ListHeader, 0), 3u);
+  EXPECT_EQ(LineOf(a, &SectionRecord::ListHeader, 1), 7u);
+  EXPECT_EQ(LineOf(a, &SectionRecord::ListHeader, 2), 0u);
+  EXPECT_EQ(LineOf(a, &SectionRecord::FileMask, 0), 3u);  // the second piece of line 3
+  const LinePlace place = PlaceOf(a, 7);
+  EXPECT_EQ(PlaceText(place), dir_.Path("Tessaron.Cfg") + ":7");
+}
+
+// A dropped 33rd entry has no line: the lines stay with the entries kept.
+TEST_F(ConfigurationReaderTest, ListLinesFollowTheEntriesKept) {
+  std::string text;
+  for (int i = 1; i <= 34; ++i) text += "IgnoreFile F" + std::to_string(i) + "\r\n";
+  text += "AreaMask M\r\n";
+  const ReadResult r = Read(text);
+  ASSERT_EQ(r.sections[0].IgnoreFile.size(), 32u);
+  EXPECT_EQ(LineOf(r.sections[0], &SectionRecord::IgnoreFile, 31), 32u);
+  EXPECT_EQ(LineOf(r.sections[0], &SectionRecord::IgnoreFile, 32), 0u);
+  EXPECT_EQ(LineOf(r.sections[0], &SectionRecord::AreaMask, 0), 35u);
+}
+
+// CHECK builds the same sections and hears of every line taken otherwise than
+// written, the numbers that silently read as 0 among them; nothing else is
+// written on the console.
+TEST_F(ConfigurationReaderTest, BuildingForCheckReportsPlacesOnly) {
+  dir_.Write("Tessaron.Cfg", CrLf({"MaxLevel NORMALL", "MaxDays", "SortList 3rd", "MaxLevl 2",
+                                   "MaxFiles 70000", "MaxLevel twit"}));
+  ConfigFile config;
+  ASSERT_TRUE(ReadConfigFile(dir_.Path("Tessaron.Cfg"), files_, &config));
+  ASSERT_EQ(config.items.size(), 6u);
+  EXPECT_EQ(config.items[3].entry, nullptr);
+  EXPECT_EQ(config.items[3].argument, "MaxLevl");
+  EXPECT_EQ(config.items[5].line, 6u);
+  SectionTable sections;
+  GatheredDiagnostics problems;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(BuildSections(config, &sections, 128, problems, ConfigUse::kCheck), 1u);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  std::vector<std::string> found;
+  for (const auto& problem : problems.problems()) {
+    found.push_back(std::to_string(problem.line) + ": " + problem.text);
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "1: MaxLevel NORMALL is neither a number nor a known name; 0 would be used",
+                       "2: MaxDays is neither a number nor a known name; 0 would be used",
+                       "4: unknown keyword MaxLevl",
+                       "5: MaxFiles 70000 is out of range, 32767 used",
+                   }));
+  EXPECT_EQ(sections[0].MaxLevel, -1);
 }
 
 TEST_F(ConfigurationReaderTest, ListsHoldThirtyTwoEntriesCountingInheritedOnes) {
@@ -305,27 +389,33 @@ TEST_F(ConfigurationReaderTest, NumbersBeyondSixteenBitsAreHeldWithAMessage) {
   EXPECT_EQ(r.sections[0].MaxDays, 32767);
   EXPECT_EQ(r.sections[0].MaxFiles, -32768);
   EXPECT_EQ(r.sections[0].MaxWrtDays, 32767);
-  EXPECT_EQ(r.console,
-            "MaxDays 70000 is out of range, 32767 used\n"
-            "MaxFiles -99999 is out of range, -32768 used\n"
-            "MaxWrtDays 99999999999999 is out of range, 32767 used\n");
+  const std::string file = dir_.Path("Tessaron.Cfg");
+  EXPECT_EQ(r.console, file + ":1: MaxDays 70000 is out of range, 32767 used\n" + file +
+                           ":2: MaxFiles -99999 is out of range, -32768 used\n" + file +
+                           ":3: MaxWrtDays 99999999999999 is out of range, 32767 used\n");
 }
 
-TEST_F(ConfigurationReaderTest, ReportsUnknownKeywordsAndGoesOn) {
-  const ReadResult r = Read(CrLf({"AreaDatX C:\\AREA.DAT", "AreaDat C:\\AREA.DAT", "Colour red"}));
+// The defined line, then the place of the line.
+TEST_F(ConfigurationReaderTest, ReportsUnknownKeywordsWithTheirPlaceAndGoesOn) {
+  const ReadResult r =
+      Read(CrLf({"AreaDatX C:\\AREA.DAT", "", "; a comment", "AreaDat C:\\AREA.DAT",
+                 "Colour red"}));
   ASSERT_EQ(r.count, 1u);
-  EXPECT_EQ(r.console,
-            "Unknown configuration AreaDatX ignored\n"
-            "Unknown configuration Colour ignored\n");
+  const std::string file = dir_.Path("Tessaron.Cfg");
+  EXPECT_EQ(r.console, "Unknown configuration AreaDatX ignored\n" + file +
+                           ":1: unknown keyword AreaDatX\n"
+                           "Unknown configuration Colour ignored\n" +
+                           file + ":5: unknown keyword Colour\n");
   EXPECT_EQ(TextOf(r.sections[0].AreaDat), "C:\\AREA.DAT");
 }
 
 TEST_F(ConfigurationReaderTest, WarnsAboutAMailNodeWithoutAZone) {
   const ReadResult r = Read(CrLf({"MailScan NETMAIL", "MailNode 1:123/1", "MailNode 123/1.5",
                                   "MailNode 0:123/1", "MailNode 2:240/5.1"}));
+  const std::string file = dir_.Path("Tessaron.Cfg");
   EXPECT_EQ(r.console,
-            "MailNode 123/1.5 has no zone and never matches; write zone:net/node\n"
-            "MailNode 0:123/1 has no zone and never matches; write zone:net/node\n");
+            file + ":3: MailNode 123/1.5 has no zone and never matches; write zone:net/node\n" +
+                file + ":4: MailNode 0:123/1 has no zone and never matches; write zone:net/node\n");
   EXPECT_EQ(r.sections[1].MailNode.size(), 4u);  // kept as written
 }
 
@@ -372,9 +462,12 @@ TEST_F(ConfigurationReaderTest, ALongLineIsReadInPiecesOfTheirOwn) {
   EXPECT_EQ(r.sections[0].FileMask, TextList{std::string(945, 'b')});
   EXPECT_EQ(TextOf(r.sections[0].AreaDat), "X");
 
-  // Without a keyword at its start, the second piece is reported, cut to 1023.
+  // Without a keyword at its start, the second piece is reported, cut to 1023;
+  // it is a piece of the first line.
   const ReadResult other = Read("ListHeader " + std::string(2989, 'c') + "\r\n");
-  EXPECT_EQ(other.console, "Unknown configuration " + std::string(954, 'c') + " ignored\n");
+  EXPECT_EQ(other.console, "Unknown configuration " + std::string(954, 'c') + " ignored\n" +
+                               dir_.Path("Tessaron.Cfg") + ":1: unknown keyword " +
+                               std::string(954, 'c') + "\n");
 }
 
 TEST_F(ConfigurationReaderTest, OddBytesAndLineEnds) {
@@ -403,8 +496,8 @@ TEST_F(ConfigurationReaderTest, OddBytesAndLineEnds) {
 
 TEST_F(ConfigurationReaderTest, LinesEndingInCrAloneAreReadAsOneLineWithAMessage) {
   const std::string warning = dir_.Path("Tessaron.Cfg") +
-                              " has lines ending in CR alone, read as one line; save it with CR "
-                              "LF line ends\n";
+                              ": lines end in CR alone and run together into one line; save the "
+                              "file with CR LF line ends\n";
   ReadResult r = Read("AreaDat a\rLogFile b\rList X\r");
   ASSERT_EQ(r.count, 1u);
   EXPECT_EQ(TextOf(r.sections[0].AreaDat), "a\rLogFile b\rList X");

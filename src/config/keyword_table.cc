@@ -75,4 +75,44 @@ const KeywordEntry* FindKeyword(std::string_view word) {
   return (found != end && EqualText(found->keyword, word)) ? found : nullptr;
 }
 
+namespace {
+
+template <typename Matches>
+unsigned LastLine(const SectionRecord& section, Matches matches) {
+  for (auto it = section.settingLines.rbegin(); it != section.settingLines.rend(); ++it) {
+    if (it->keyword && matches(*it->keyword)) return it->line;
+  }
+  return 0;
+}
+
+}  // namespace
+
+unsigned LineOf(const SectionRecord& section, SharedText SectionRecord::*field) {
+  return LastLine(section, [field](const KeywordEntry& row) {
+    return row.kind == KeywordKind::kString && row.text == field;
+  });
+}
+
+unsigned LineOf(const SectionRecord& section, int16_t SectionRecord::*field) {
+  return LastLine(section, [field](const KeywordEntry& row) {
+    return row.kind == KeywordKind::kNumber && row.number == field;
+  });
+}
+
+unsigned LineOf(const SectionRecord& section, TextList SectionRecord::*field, size_t index) {
+  for (const SettingLine& setting : section.settingLines) {
+    if (!setting.keyword || setting.keyword->kind != KeywordKind::kList ||
+        setting.keyword->list != field) {
+      continue;
+    }
+    if (index == 0) return setting.line;
+    --index;
+  }
+  return 0;
+}
+
+LinePlace PlaceOf(const SectionRecord& section, unsigned line) {
+  return {TextOf(section.configFile), line};
+}
+
 }  // namespace tessaron

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "config/section_record.h"
+#include "runtime/diagnostics.h"
 
 namespace tessaron {
 
@@ -34,6 +35,17 @@ extern const KeywordEntry KeywordTable[kKeywordCount];
 
 // Binary search for a whole word, A to Z folded; null when it is no keyword.
 const KeywordEntry* FindKeyword(std::string_view word);
+
+// The line that set a string or number setting of `section`: the last line
+// that did, in the section or in the global section before it; 0 when none
+// did (the default holds).
+unsigned LineOf(const SectionRecord& section, SharedText SectionRecord::*field);
+unsigned LineOf(const SectionRecord& section, int16_t SectionRecord::*field);
+// The line of entry `index` of a list setting; 0 when there is no such entry.
+unsigned LineOf(const SectionRecord& section, TextList SectionRecord::*field, size_t index);
+
+// A line of the file `section` was read from.
+LinePlace PlaceOf(const SectionRecord& section, unsigned line);
 
 }  // namespace tessaron
 

@@ -21,6 +21,14 @@ namespace tessaron {
 // sections that inherited it.
 using SharedText = std::shared_ptr<std::string>;
 
+struct KeywordEntry;
+
+// The line of the configuration file that gave a section one of its settings.
+struct SettingLine {
+  const KeywordEntry* keyword = nullptr;
+  unsigned line = 0;
+};
+
 // A list setting: at most kListCapacity entries, inherited entries included.
 using TextList = std::vector<std::string>;
 constexpr size_t kListCapacity = 32;
@@ -89,6 +97,15 @@ struct SectionRecord {
   // or DESC.SDI when its catalog gives none, 2 also writes them into the
   // catalog; 0 (and below) off.
   int16_t ArchiveDesc = 0;
+
+  // Where the section was read, so that a failure can name the line of the
+  // thing that failed: the configuration file (one text shared by all
+  // sections), the line of the section keyword (0 for the global section),
+  // and the line of every setting the section holds, inherited ones first,
+  // in file order (looked up by LineOf, keyword_table.h).
+  SharedText configFile;
+  unsigned line = 0;
+  std::vector<SettingLine> settingLines;
 };
 
 // The first line template of a section (the only one any consumer uses), or

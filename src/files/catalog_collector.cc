@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "areas/disk_redir.h"
+#include "config/keyword_table.h"
 #include "files/catalog_additions.h"
 #include "files/catalog_line.h"
 #include "files/catalog_replacement.h"
@@ -16,6 +17,7 @@
 #include "files/directory_scan.h"
 #include "files/ignore_list.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
 #include "textio/text_file.h"
 
@@ -155,6 +157,8 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
   TextReader catalog = OpenTextFile(fs_, catalogPath);
   if (!catalog.is_open()) {
     Log(1, "Failed to read %s", catalogPath.c_str());
+    LogWhere(1, PlaceOf(global_, area.record.configLine), "catalog of area " + area.record.name,
+             fs_.CheckAccess(catalogPath, Access::kReadFile).reason());
     return true;
   }
   Log(4, "Reading %s", catalogPath.c_str());
@@ -209,7 +213,11 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
   }
   DescribePending();
   // A catalog that fails halfway leaves its other files uncataloged; say why.
-  if (catalog.failed()) Log(1, "Failed to read %s", catalogPath.c_str());
+  if (catalog.failed()) {
+    Log(1, "Failed to read %s", catalogPath.c_str());
+    LogWhere(1, PlaceOf(global_, area.record.configLine), "catalog of area " + area.record.name,
+             "a read error ended the reading");
+  }
   return true;
 }
 
@@ -243,6 +251,13 @@ bool Collector::CollectArea(AreaEntry& area) {
   DirectoryScan scan;
   if (!ScanDirectory(fs_, scanPath, &scan)) {
     Log(1, "Failed to scan %s", scanPath.c_str());
+    if (LogWants(1)) {
+      // A scan fails on a folder that is there but holds no file, too.
+      const FileResult access = fs_.CheckAccess(scanPath, Access::kReadFolder);
+      LogWhere(1, PlaceOf(global_, area.record.configLine),
+               "download folder of area " + area.record.name,
+               access ? "the folder holds no files" : access.reason());
+    }
     return true;
   }
   Log(4, "%s contains %llu files", scanPath.c_str(),

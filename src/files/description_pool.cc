@@ -92,10 +92,13 @@ bool DescriptionPool::Load(std::string_view path) {
 }
 
 bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view name,
-                std::string* description) {
+                std::string* description, const LinePlace* where) {
   if (path.empty()) return false;
   if (!pool.Load(path)) {
     Log(5, "Failed to open pool %s", std::string(path).c_str());
+    if (where && LogWants(5)) {
+      LogWhere(5, *where, "DescPool", pool.files_.CheckAccess(path, Access::kReadFile).reason());
+    }
     return false;
   }
   const std::string_view bytes = pool.text_.bytes();

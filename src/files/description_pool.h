@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "runtime/diagnostics.h"
 #include "textio/text_lines.h"
 
 namespace tessaron {
@@ -54,7 +55,7 @@ class DescriptionPool {
 
  private:
   friend bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view name,
-                         std::string* description);
+                         std::string* description, const LinePlace* where);
 
   // Opens the pool at `path` unless it is the one open; false when it cannot
   // be opened.
@@ -79,9 +80,10 @@ inline size_t PoolEntryNameEnd(std::string_view line) {
 // Looks `name` up in the pool at `path`. An empty path means there is no pool:
 // not found, without a message. On found, `description` holds the text from
 // the blank or tab that follows the name in the entry line, which the
-// description parser skips.
+// description parser skips. A pool that cannot be opened is logged at level 5,
+// followed by the place `where` (the DescPool line) and the reason when given.
 bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view name,
-                std::string* description);
+                std::string* description, const LinePlace* where = nullptr);
 
 }  // namespace tessaron
 

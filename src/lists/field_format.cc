@@ -170,12 +170,12 @@ size_t WrapDescription(const FieldSpot& spot, std::string_view text, const WrapL
     if (indent >= kRightMargin) width = std::max(width, kMinimumWrapWidth);
   }
 
-  // In an IPF or HTML list the text is escaped like every other text;
-  // `glued` marks the characters that continue an escape, where no line may
-  // begin.
+  // In a list that escapes (IPF, HTML, XML) the text is escaped like every
+  // other text; `glued` marks the characters that continue an escape, where
+  // no line may begin.
   std::string escaped;
   std::vector<bool> glued;
-  if (kind != ListKind::kText) {
+  if (ListFormatOf(kind).escape) {
     for (const char& c : text) {
       std::string_view piece = EscapeOf(kind, c);
       if (piece.empty()) piece = std::string_view(&c, 1);

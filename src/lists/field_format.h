@@ -67,9 +67,9 @@ struct WrapLayout {
 WrapLayout MakeWrapLayout(const std::string* firstFileLine);
 
 // Writes `text` over as many lines as needed; continuation lines begin with
-// the blanked left part of the first FileLine template (`layout`). In an IPF
-// or HTML list the text is escaped first, like every other text of the list,
-// and an escape is never split over two lines.
+// the blanked left part of the first FileLine template (`layout`). In a list
+// that escapes (IPF, HTML, XML) the text is escaped first, like every other
+// text of the list, and an escape is never split over two lines.
 size_t WrapDescription(const FieldSpot& spot, std::string_view text, const WrapLayout& layout,
                        std::string& line, ListKind kind = ListKind::kText);
 

@@ -1,39 +1,100 @@
 #include "lists/list_kind.h"
 
+#include <array>
+#include <iterator>
+
 #include "base/compare.h"
 
 namespace tessaron {
 
-// Deviation: besides ".IPF", ".HTM" and ".HTML" make a kind of their own (web
-// pages, escaped for HTML and written in UTF-8); the original lists had none.
+namespace {
+
+std::string_view IpfEscape(char c) {  // the IPF symbols
+  if (c == '&') return "&amp.";
+  if (c == ':') return "&colon.";
+  return {};
+}
+
+// Enough for text and for attribute values in double quotes.
+std::string_view HtmlEscape(char c) {
+  if (c == '&') return "&amp;";
+  if (c == '<') return "&lt;";
+  if (c == '>') return "&gt;";
+  if (c == '"') return "&quot;";
+  return {};
+}
+
+// As HTML, and the single quote for attribute values in single quotes.
+// Control characters other than tab, line feed and carriage return cannot
+// stand in an XML 1.0 document, not even as references: a reader would
+// refuse the whole feed, so they become the replacement character. The
+// escapes are ASCII, so the conversion to UTF-8 leaves them as they are.
+std::string_view XmlEscape(char c) {
+  if (c == '\'') return "&apos;";
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') return "&#xFFFD;";
+  return HtmlEscape(c);
+}
+
+// "\u0000" to "\u001f": every control character a JSON string cannot hold.
+constexpr auto kJsonControls = [] {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::array<std::array<char, 6>, 0x20> table{};
+  for (size_t c = 0; c < table.size(); ++c) {
+    table[c] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+  }
+  return table;
+}();
+
+std::string_view JsonEscape(char c) {
+  if (c == '"') return "\\\"";
+  if (c == '\\') return "\\\\";
+  if (c == '\t') return "\\t";
+  if (c == '\n') return "\\n";
+  if (c == '\r') return "\\r";
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20) return std::string_view(kJsonControls[byte].data(), 6);
+  return {};
+}
+
+// Deviation: besides ".IPF", ".HTM" and ".HTML" make web pages, ".XML" XML
+// (a feed) and ".JSON" JSON data; the original lists knew IPF and text only.
+// In the order of ListKind.
+constexpr ListFormat kListFormats[] = {
+    {ListKind::kText, "text", {}, nullptr, false, false, true, false},
+    {ListKind::kIpf, "IPF", {".IPF", {}}, IpfEscape, true, false, true, false},
+    {ListKind::kHtml, "HTML", {".HTM", ".HTML"}, HtmlEscape, false, true, true, false},
+    {ListKind::kXml, "XML", {".XML", {}}, XmlEscape, false, true, true, false},
+    {ListKind::kJson, "JSON", {".JSON", {}}, JsonEscape, false, true, false, true},
+};
+
+}  // namespace
+
+const ListFormat& ListFormatOf(ListKind kind) {
+  // The rows stand in the order of the kinds: one look-up per inserted text.
+  static_assert(std::size(kListFormats) == static_cast<size_t>(ListKind::kJson) + 1);
+  return kListFormats[static_cast<size_t>(kind)];
+}
+
 ListKind ListKindOf(std::string_view listName) {
   const size_t dot = listName.rfind('.');
   if (dot == std::string_view::npos) return ListKind::kText;
   const std::string_view extension = listName.substr(dot);
-  if (EqualText(extension, ".IPF")) return ListKind::kIpf;
-  if (EqualText(extension, ".HTM") || EqualText(extension, ".HTML")) return ListKind::kHtml;
+  for (const ListFormat& format : kListFormats) {
+    for (const std::string_view known : format.extensions) {
+      if (!known.empty() && EqualText(extension, known)) return format.kind;
+    }
+  }
   return ListKind::kText;
 }
 
 std::string_view EscapeOf(ListKind kind, char c) {
-  switch (kind) {
-    case ListKind::kIpf:  // the IPF symbols
-      if (c == '&') return "&amp.";
-      if (c == ':') return "&colon.";
-      return {};
-    case ListKind::kHtml:  // enough for text and for attribute values in double quotes
-      if (c == '&') return "&amp;";
-      if (c == '<') return "&lt;";
-      if (c == '>') return "&gt;";
-      if (c == '"') return "&quot;";
-      return {};
-    case ListKind::kText: return {};
-  }
-  return {};
+  const ListFormat& format = ListFormatOf(kind);
+  return format.escape ? format.escape(c) : std::string_view();
 }
 
 void EscapeForList(ListKind kind, std::string& text) {
-  if (kind == ListKind::kText) return;
+  if (!ListFormatOf(kind).escape) return;
   std::string escaped;
   escaped.reserve(text.size());
   AppendEscaped(kind, text, escaped);
@@ -41,14 +102,27 @@ void EscapeForList(ListKind kind, std::string& text) {
 }
 
 void AppendEscaped(ListKind kind, std::string_view text, std::string& out) {
+  const ListFormat& format = ListFormatOf(kind);
+  if (!format.escape) {
+    out.append(text);
+    return;
+  }
   for (const char c : text) {
-    const std::string_view escape = EscapeOf(kind, c);
+    const std::string_view escape = format.escape(c);
     if (escape.empty()) {
       out += c;
     } else {
       out += escape;
     }
   }
+}
+
+void DropLeadingComma(std::string& line, bool* afterOpener) {
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos) return;
+  if (*afterOpener && line[first] == ',') line.erase(first, 1);
+  const size_t last = line.find_last_not_of(" \t");
+  if (last != std::string::npos) *afterOpener = line[last] == '[' || line[last] == '{';
 }
 
 }  // namespace tessaron

@@ -6,9 +6,11 @@
 
 #include "base/compare.h"
 #include "base/text_helpers.h"
+#include "config/keyword_table.h"
 #include "lists/list_kind.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_command.h"
 #include "runtime/run_log.h"
 #include "textio/code_page.h"
@@ -18,11 +20,6 @@ namespace tessaron {
 namespace {
 
 constexpr size_t kIncludePiece = 2047;
-
-// The file name without the append mark.
-std::string_view WithoutAppendMark(std::string_view name) {
-  return !name.empty() && name.front() == '+' ? name.substr(1) : name;
-}
 
 bool AppendsToTheList(std::string_view name) { return !name.empty() && name.front() == '+'; }
 
@@ -91,6 +88,20 @@ TextWriter OpenListFile(std::string_view builtName, FileSystem& files, std::stri
   return listFile;
 }
 
+// The List line of the section, named after a failure with its list file.
+LinePlace ListPlace(const SectionRecord& section) { return PlaceOf(section, section.line); }
+
+// Why the list file `name` cannot be written: its folder first, then the file.
+std::string WhyNotWritable(std::string_view name, FileSystem& files) {
+  const std::string_view path = WithoutAppendMark(name);
+  if (const FileResult folder = files.CheckAccess(DirectoryPart(path), Access::kWriteFolder);
+      !folder) {
+    return folder.reason();
+  }
+  const FileResult file = files.CheckAccess(path, Access::kWriteFile);
+  return file || file.missing() ? std::string() : std::string(file.reason());
+}
+
 // Deviation (mended fault): a failed write or close of a list is logged at level 1.
 // Closes a list file and puts a pending one in place. A failed write or close
 // (a full disk) would leave a truncated list behind without a word, so it is
@@ -98,31 +109,52 @@ TextWriter OpenListFile(std::string_view builtName, FileSystem& files, std::stri
 // A list with the append mark is flushed before it takes the old one's place:
 // what the old one held cannot be written again by the next run. Other lists
 // are not flushed: the next run writes them again.
-void CloseListFile(TextWriter& listFile, std::string_view name, FileSystem& files,
-                   std::string* pending) {
+void CloseListFile(TextWriter& listFile, std::string_view name, const LinePlace& place,
+                   FileSystem& files, std::string* pending) {
   if (!listFile.is_open()) return;
   FileResult closed = pending->empty() || !AppendsToTheList(name) ? FileResult::Ok()
                                                                    : listFile.Sync();
   const FileResult closing = listFile.Close();
   if (closed) closed = closing;
-  if (!closed) Log(1, "Failed to write %s: %s", std::string(name).c_str(), closed.reason());
+  if (!closed) {
+    Log(1, "Failed to write %s: %s", std::string(name).c_str(), closed.reason());
+    LogWhere(1, place, "List", closed.reason());
+  }
   if (!pending->empty()) {
     if (!closed) {
       (void)files.Remove(*pending);  // the cut list goes, the previous one stays
     } else if (const FileResult renamed = files.Rename(*pending, WithoutAppendMark(name));
                !renamed) {
       Log(1, "Failed to write %s: %s", std::string(name).c_str(), renamed.reason());
+      LogWhere(1, place, "List", renamed.reason());
       (void)files.Remove(*pending);
     }
     pending->clear();
   }
 }
 
+// The keyword and line of entry `index` of `lines`, which are the section's
+// ListHeader or ListFooter lines (or others, which have no line).
+std::pair<std::string_view, unsigned> TemplateSetting(const SectionRecord& section,
+                                                      const TextList& lines, size_t index) {
+  if (&lines == &section.ListHeader) {
+    return {"ListHeader", LineOf(section, &SectionRecord::ListHeader, index)};
+  }
+  if (&lines == &section.ListFooter) {
+    return {"ListFooter", LineOf(section, &SectionRecord::ListFooter, index)};
+  }
+  return {"template line", 0};
+}
+
+// `where` is the keyword and line of the "@" line.
 void ExpandIncludeFile(TextWriter& listFile, std::string_view includeName, const FileEntry& subject,
-                       const ListContext& context, FileSystem& files) {
+                       const ListContext& context, FileSystem& files,
+                       const std::pair<std::string_view, unsigned>& where) {
   TextReader include = OpenTextFile(files, includeName);
   if (!include.is_open()) {
     Log(1, "Failed to open include file %s", std::string(includeName).c_str());
+    LogWhere(1, PlaceOf(context.section, where.second), where.first,
+             files.CheckAccess(includeName, Access::kReadFile).reason());
     return;
   }
   std::string piece;
@@ -137,21 +169,26 @@ void ExpandLines(TextWriter& listFile, const TextList& lines, const FileEntry& s
   for (const std::string& line : lines) ExpandTemplate(listFile, subject, line, context);
 }
 
-// The converter of an HTML list from the board's code page to UTF-8; none for
-// other lists, for CodePage 0 (the texts are UTF-8 already) and for a code
-// page iconv does not know, which is reported.
-std::unique_ptr<CodePageConverter> HtmlConverter(ListKind kind, const SectionRecord& section,
+// The converter of a list in UTF-8 (HTML, XML, JSON) from the board's code
+// page; none for other lists, for CodePage 0 (the texts are UTF-8 already)
+// and for a code page iconv does not know, which is reported.
+std::unique_ptr<CodePageConverter> Utf8Converter(ListKind kind, const SectionRecord& section,
                                                  std::string_view listName) {
-  if (kind != ListKind::kHtml || section.CodePage == 0) return nullptr;
+  if (!ListFormatOf(kind).utf8 || section.CodePage == 0) return nullptr;
   auto converter = std::make_unique<CodePageConverter>(section.CodePage);
   if (converter->is_open()) return converter;
   const std::string name(listName);
   Console("Unknown code page %d, %s written unconverted\n", section.CodePage, name.c_str());
   Log(1, "Unknown code page %d, %s written unconverted", section.CodePage, name.c_str());
+  LogWhere(1, PlaceOf(section, LineOf(section, &SectionRecord::CodePage)), "CodePage", "");
   return nullptr;
 }
 
 }  // namespace
+
+std::string_view WithoutAppendMark(std::string_view name) {
+  return !name.empty() && name.front() == '+' ? name.substr(1) : name;
+}
 
 std::string BuildListFileName(const FileEntry& file, std::string_view nameTemplate) {
   std::string name;
@@ -185,15 +222,20 @@ ListTotals ComputeListTotals(const ListTable& list, size_t n) {
 TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const FileEntry& subject,
                               const ListContext& context, std::string_view listName,
                               const Platform& platform, std::string* pending) {
-  for (const std::string& line : lines) {
+  const LinePlace listPlace = ListPlace(context.section);
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const std::string& line = lines[index];
     if (!line.empty() && line.front() == '@') {
       ExpandIncludeFile(listFile, std::string_view(line).substr(1), subject, context,
-                        platform.files);
+                        platform.files, TemplateSetting(context.section, lines, index));
     } else if (!line.empty() && line.front() == '!') {
       // The command may read, change or replace what was written so far;
       // writing goes on at the end of whatever it left.
-      CloseListFile(listFile, listName, platform.files, pending);
-      RunCommand(std::string_view(line).substr(1), platform.commands);
+      CloseListFile(listFile, listName, listPlace, platform.files, pending);
+      if (!RunCommand(std::string_view(line).substr(1), platform.commands)) {
+        const auto [keyword, number] = TemplateSetting(context.section, lines, index);
+        LogWhere(1, PlaceOf(context.section, number), keyword, "");
+      }
       platform.files.OtherProgramRan();
       // Deviation (safety): the rest is written into a copy of what the
       // command left, put in place whole at the end, not appended in place:
@@ -206,6 +248,7 @@ TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const 
       }
       if (!listFile.is_open()) {
         Log(1, "Failed to reopen %s", std::string(listName).c_str());
+        LogWhere(1, listPlace, "List", WhyNotWritable(listName, platform.files));
         return TextWriter();
       }
     } else {
@@ -230,7 +273,7 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
       static_cast<unsigned long long>(totals.areaRuns));
   if (n == 0) return;
 
-  std::unique_ptr<CodePageConverter> converter = HtmlConverter(kind, section, listName);
+  std::unique_ptr<CodePageConverter> converter = Utf8Converter(kind, section, listName);
   const ListContext context{section, totals, platform.clock, kind, converter.get()};
   const FileEntry& first = *list.entries[0];
   const std::string* fileLine = FirstTemplate(section);
@@ -247,7 +290,7 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
         if (listFile.is_open()) {
           listFile = WriteTemplateLines(std::move(listFile), section.ListFooter, first, context,
                                         builtName, platform, &pending);
-          CloseListFile(listFile, builtName, platform.files, &pending);
+          CloseListFile(listFile, builtName, ListPlace(section), platform.files, &pending);
         }
         builtName = std::move(name);
         // Temporary lists of killed runs go, once per folder and list.
@@ -260,6 +303,7 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
         } else {
           // Deviation: also when the name is empty, instead of writing nothing silently.
           Log(1, "Failed to open %s for writing", builtName.c_str());
+          LogWhere(1, ListPlace(section), "List", WhyNotWritable(builtName, platform.files));
         }
       }
       if (listFile.is_open()) ExpandLines(listFile, section.AreaHeader, file, context);
@@ -270,7 +314,7 @@ void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
     ExpandLines(listFile, section.AreaFooter, *list.entries[n - 1], context);
     listFile = WriteTemplateLines(std::move(listFile), section.ListFooter, first, context,
                                   builtName, platform, &pending);
-    CloseListFile(listFile, builtName, platform.files, &pending);
+    CloseListFile(listFile, builtName, ListPlace(section), platform.files, &pending);
   }
 }
 

@@ -4,7 +4,8 @@
 // ("@name") or run commands ("!command"). The section's name is the file name;
 // "^N" and "^P" in it give each area a file of its own, a leading "+" appends,
 // and the extension decides the list's kind (list_kind.h): ".IPF" makes IPF
-// source for the help compiler, ".HTM" or ".HTML" a web page in UTF-8.
+// source for the help compiler, ".HTM" or ".HTML" a web page, ".XML" XML (a
+// feed), ".JSON" JSON data, the last three in UTF-8.
 #ifndef TESSARON_LISTS_LIST_WRITER_H_
 #define TESSARON_LISTS_LIST_WRITER_H_
 
@@ -26,6 +27,9 @@ namespace tessaron {
 // name would write the list somewhere the sysop did not ask for.
 std::string BuildListFileName(const FileEntry& file, std::string_view nameTemplate);
 
+// The file name of a built name: without its leading "+" (the append mark).
+std::string_view WithoutAppendMark(std::string_view name);
+
 // The totals of the first n entries of the list.
 ListTotals ComputeListTotals(const ListTable& list, size_t n);
 
@@ -43,9 +47,9 @@ TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const 
                               const Platform& platform, std::string* pending);
 
 // Writes the list of the first n entries of the ListTable (in list order).
-// With n = 0 no file is opened, created or changed. An HTML list is converted
-// from the section's CodePage to UTF-8; a code page iconv does not know is
-// reported on the console and the list is written unconverted.
+// With n = 0 no file is opened, created or changed. An HTML, XML or JSON list
+// is converted from the section's CodePage to UTF-8; a code page iconv does
+// not know is reported on the console and the list is written unconverted.
 void WriteList(const SectionRecord& section, const ListTable& list, size_t n,
                const Platform& platform);
 

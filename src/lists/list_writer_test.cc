@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "config/keyword_table.h"
 #include "platform/real_file_system.h"
 #include "runtime/run_log.h"
 #include "support/faulty_file_system.h"
@@ -263,6 +264,59 @@ TEST(ListWriter, AppendedListsAndListsAfterACommandReachTheirNameWhole) {
     EXPECT_EQ(files.Count(testing_support::Call::kFlush), append && c.room > 6 ? 1u : 0u) << c.what;
     EXPECT_TRUE(board.files.ListHiddenFiles(board.dir.path()).empty()) << c.what;
   }
+}
+
+// A JSON list: inserted texts are JSON strings (quote, backslash, control
+// characters escaped, code page 437 turned into UTF-8), and a comma that begins
+// a line right after a line ending in "[" or "{" is dropped, so that every
+// file line can begin with its separator; blank lines change nothing.
+TEST(ListWriter, AJsonListSeparatesItsEntries) {
+  WriterBoard board;
+  AreaEntry* a = board.Area("A");
+  AreaEntry* b = board.Area("B\"Q");
+  board.File(a, "a1");
+  board.File(a, "a\\2");
+  board.File(b, "b\x84\t");
+  board.entries[0]->description = "say \"hi\"";
+  board.section.ListHeader = {"{\"areas\": ["};
+  board.section.AreaHeader = {"  ,{\"area\": \"^N\", \"files\": [", ""};
+  board.section.lineTemplates = {"    , {\"name\": \"^n\", \"text\": \"^i\"}"};
+  board.section.AreaFooter = {"  ]}"};
+  board.section.ListFooter = {"]}"};
+  board.Write(board.dir.Path("ALL.JSON"));
+  EXPECT_EQ(board.dir.Read("ALL.JSON"),
+            CrLf({"{\"areas\": [",
+                  "  {\"area\": \"A\", \"files\": [",
+                  "",
+                  "     {\"name\": \"a1\", \"text\": \"say \\\"hi\\\"\"}",
+                  "    , {\"name\": \"a\\\\2\", \"text\": \"  \"}",
+                  "  ]}",
+                  "  ,{\"area\": \"B\\\"Q\", \"files\": [",
+                  "",
+                  "     {\"name\": \"b\xC3\xA4\\t\", \"text\": \"  \"}",
+                  "  ]}",
+                  "]}"}));
+}
+
+// After a defined failure line the log names the configuration line that
+// named the thing, and the system's reason.
+TEST(ListWriter, FailuresNameTheirConfigurationLine) {
+  WriterBoard board;
+  board.File(board.Area("A"), "a1");
+  board.section.configFile = std::make_shared<std::string>("T.CFG");
+  board.section.line = 7;
+  board.section.ListHeader = {"top", "@" + board.dir.Path("missing.inc")};
+  board.section.settingLines = {{FindKeyword("ListHeader"), 8}, {FindKeyword("ListHeader"), 9}};
+  OpenLog(1, board.dir.Path("run.log"), board.files, board.clock);
+  board.Write(board.dir.Path("NOWHERE/ALL.TXT"));
+  board.Write(board.dir.Path("ALL.TXT"));
+  CloseLog();
+  const std::string prefix = "  16 Dec 10:15:00 TSN  ";
+  EXPECT_EQ(board.dir.Read("run.log"),
+            prefix + "Failed to open " + board.dir.Path("NOWHERE/ALL.TXT") + " for writing\r\n" +
+                prefix + "T.CFG:7: List: No such file or directory\r\n" + prefix +
+                "Failed to open include file " + board.dir.Path("missing.inc") + "\r\n" + prefix +
+                "T.CFG:9: ListHeader: No such file or directory\r\n");
 }
 
 }  // namespace

@@ -40,10 +40,19 @@ std::string_view PatternOr(const SharedText& pattern, const char* fallback) {
 
 // A file's date words as the stored local date and time: normalised so that
 // weekday and day of the year are valid, with no daylight-saving shift (UTC
-// arithmetic). A zero date shows as 30 November 1979.
+// arithmetic), in the local zone. A zero date shows as 30 November 1979.
 std::tm FileTime(PackedDate date, PackedTime time) {
   std::tm when = UnpackDateTime(date, time);
   timegm(&when);
+  // The stored time is local time, so its zone (%z, %Z, which a feed's dates
+  // need) is the local zone at that time, not the UTC that timegm leaves.
+  std::tm local = when;
+  local.tm_isdst = -1;
+  if (std::mktime(&local) != -1) {
+    when.tm_gmtoff = local.tm_gmtoff;
+    when.tm_zone = local.tm_zone;
+    when.tm_isdst = local.tm_isdst;
+  }
   return when;
 }
 
@@ -243,6 +252,7 @@ size_t ExpandCode(const TemplateCode& code, const FieldSpot& spot, const CodeSou
                   std::string& line) {
   const ListKind kind =
       code.escaping == Escaping::kEscaped ? source.context.kind : ListKind::kText;
+  const ListFormat& format = ListFormatOf(kind);
   ExpansionScratch& scratch = source.context.scratch;
   switch (code.kind) {
     case CodeKind::kNumber:
@@ -250,22 +260,25 @@ size_t ExpandCode(const TemplateCode& code, const FieldSpot& spot, const CodeSou
     case CodeKind::kLong:
       return FormatLongField(spot, code.number(source), line);
     case CodeKind::kWrap:
+      if (!format.wraps) break;  // a JSON string holds no line break: a text field
       if (!scratch.wrap) scratch.wrap = MakeWrapLayout(FirstTemplate(source.section()));
       return WrapDescription(spot, code.text(source, scratch.value), *scratch.wrap, line, kind);
     case CodeKind::kText:
       break;
   }
   std::string_view text = code.text(source, scratch.value);
-  // The escapes count toward the width; a text without & or : needs none.
-  if (kind == ListKind::kIpf &&
-      std::any_of(text.begin(), text.end(), [](char c) { return c == '&' || c == ':'; })) {
-    scratch.field.clear();
-    AppendEscaped(kind, text, scratch.field);
-    text = scratch.field;
+  if (!format.escape) return FormatTextField(spot, text, line);
+  if (format.escapeCountsInWidth) {
+    // The escapes count toward the width (IPF); a text without one needs none.
+    if (std::any_of(text.begin(), text.end(), [&](char c) { return !format.escape(c).empty(); })) {
+      scratch.field.clear();
+      AppendEscaped(kind, text, scratch.field);
+      text = scratch.field;
+    }
+    return FormatTextField(spot, text, line);
   }
-  if (kind != ListKind::kHtml) return FormatTextField(spot, text, line);
-  // An HTML list pads or cuts the field first and escapes it then: the
-  // columns line up as the browser shows them, and no cut splits an escape.
+  // The field is padded or cut first and escaped then (HTML, XML, JSON): the
+  // columns line up as a reader shows them, and no cut splits an escape.
   scratch.field.clear();
   const size_t length = FormatTextField(spot, text, scratch.field);
   AppendEscaped(kind, scratch.field, line);
@@ -315,6 +328,9 @@ void ExpandTemplate(TextWriter& listFile, const FileEntry& file, std::string_vie
   std::string& line = context.scratch.line;
   line.clear();
   AppendTemplateLine(file, tmpl, context, line);
+  if (ListFormatOf(context.kind).dropsLeadingComma) {
+    DropLeadingComma(line, &context.scratch.afterOpener);
+  }
   line += '\n';
   if (context.converter) {
     listFile.Write(context.converter->ToUtf8(line));

@@ -42,11 +42,12 @@ struct ExpansionScratch {
   std::string value;  // the value of one code
   std::string field;  // a padded field before it is escaped (HTML lists)
   std::optional<WrapLayout> wrap;  // made on the first wrapped description
+  bool afterOpener = false;  // JSON: the last line written ended in "[" or "{"
 };
 
 // What every expansion of one list shares. `kind` is decided by the list
 // writer once per list. `converter`, when set, turns every expanded line from
-// the board's code page into UTF-8 as it is written (HTML lists).
+// the board's code page into UTF-8 as it is written (HTML, XML and JSON lists).
 struct ListContext {
   const SectionRecord& section;
   const ListTotals& totals;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -250,6 +251,44 @@ TEST(TemplateExpander, HtmlEscapesTextsAfterTheFieldIsLaidOut) {
             "<a href=\"R&amp;D&lt;1&gt;.ZIP\">2 KB</a>");
   // The wrapped description is escaped too.
   EXPECT_EQ(sample.Expand("^w"), "Tom &amp; Jerry's &quot;&lt;best&gt;&quot; \x84");
+}
+
+// XML and JSON lists escape like HTML lists: the field is laid out first and
+// escaped then, and the template's own text is never escaped.
+TEST(TemplateExpander, XmlAndJsonEscapeTextsAfterTheFieldIsLaidOut) {
+  Sample sample;
+  sample.file.name = "R&D'1\".ZIP";
+  sample.file.description = "back\\slash <b>";
+  sample.kind = ListKind::kXml;
+  EXPECT_EQ(sample.Expand("<t a='^n'>^i</t>"),
+            "<t a='R&amp;D&apos;1&quot;.ZIP'>back\\slash &lt;b&gt;</t>");
+  EXPECT_EQ(sample.Expand("%n  |"), "R&amp;D&apos;|");  // four columns: R & D '
+  sample.kind = ListKind::kJson;
+  EXPECT_EQ(sample.Expand("\"^n\": \"^i\""), "\"R&D'1\\\".ZIP\": \"back\\\\slash <b>\"");
+  EXPECT_EQ(sample.Expand("%n  |"), "R&D'|");
+  // The wrapped description stays on one line: a JSON string holds no line break.
+  sample.file.description = std::string(100, 'x') + "\"";
+  EXPECT_EQ(sample.Expand("^w"), std::string(100, 'x') + "\\\"");
+  sample.kind = ListKind::kXml;
+  EXPECT_EQ(sample.Expand("^w"), std::string(79, 'x') + "\n" + std::string(21, 'x') + "&quot;");
+}
+
+// A file's date and time are local time, so %z and %Z give the local zone at
+// that time (a feed's dates need it); the fields shown stay the stored ones.
+TEST(TemplateExpander, AFilesDateCarriesTheLocalZone) {
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  Sample sample;
+  sample.section.FormatDate = std::make_shared<std::string>("%Y-%m-%dT%H:%M:%S%z %Z");
+  const std::string winter = sample.Expand("^d");
+  sample.file.writeDate = MakePackedDate(1, 7, 2026);
+  sample.file.writeTime = MakePackedTime(12, 0, 0);
+  const std::string summer = sample.Expand("^d");
+  setenv("TZ", "UTC", 1);  // as the test main leaves it
+  tzset();
+  EXPECT_EQ(winter, "1999-12-31T23:58:10+0100 CET");
+  EXPECT_EQ(summer, "2026-07-01T12:00:00+0200 CEST");
+  EXPECT_EQ(sample.Expand("^d"), "2026-07-01T12:00:00+0000 UTC");
 }
 
 TEST(TemplateExpander, LongValuesAreNeitherCutNorOverrun) {

@@ -3,9 +3,12 @@
 #include "areas/disk_redir.h"
 #include "base/checksum.h"
 #include "base/text_helpers.h"
+#include "config/keyword_table.h"
 #include "files/catalog_line.h"
 #include "mail/command_words.h"
 #include "platform/safe_files.h"
+#include "runtime/diagnostics.h"
+#include "runtime/run_log.h"
 
 namespace tessaron {
 
@@ -74,6 +77,14 @@ bool FileChecksum(FileSystem& files, std::string_view path, uint64_t* checksum) 
   }
   *checksum = Checksum(bytes);
   return true;
+}
+
+void LogAreaWhere(const SectionRecord& section, const AreaEntry& area, std::string_view what,
+                  std::string_view path, Access access, FileSystem& files) {
+  if (!LogWants(1)) return;
+  LogWhere(1, PlaceOf(section, area.record.configLine),
+           std::string(what) + " of area " + area.record.name,
+           files.CheckAccess(path, access).reason());
 }
 
 }  // namespace tessaron

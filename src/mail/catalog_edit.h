@@ -40,6 +40,12 @@ std::string DownloadFolder(const SectionRecord& section, const AreaEntry& area);
 
 bool Exists(std::string_view path, FileSystem& files);
 
+// After "Failed to open" or "Failed to move": the line that named the area's
+// source (its AreaDat or AreaScan line) and why `path` cannot be used as
+// `access` asks, in the log.
+void LogAreaWhere(const SectionRecord& section, const AreaEntry& area, std::string_view what,
+                  std::string_view path, Access access, FileSystem& files);
+
 // Reads the catalog piece by piece and hands every piece to `copy` with
 // whether it begins a line (the rest of a long line is never taken for a line
 // of its own). False on a read error.

@@ -50,8 +50,8 @@ long WriteDescribed(TextReader& catalog, TextWriter& output, std::string_view fi
 
 // Deviation (mended fault): every write, the flush and the close are checked before
 // the swap; a failed swap leaves the catalog as it was and the command fails.
-int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& areas, ReplyText&,
-                 FileSystem& files, CommandLog& log) {
+int DescribeFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
+                 ReplyText&, FileSystem& files, CommandLog& log) {
   std::string_view areaName, fileName, description;
   if (!SplitTwoWordsAndRest(line, &areaName, &fileName, &description)) return 0;
   const AreaEntry* area = FindArea(areas, areaName);
@@ -67,6 +67,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   TextReader catalog = OpenTextFile(files, catalogPath);
   if (!catalog.is_open() || !FileChecksum(files, catalogPath, &before)) {
     Console("Failed to open %s\n", catalogPath.c_str());
+    LogAreaWhere(section, *area, "catalog", catalogPath, Access::kReadFile, files);
     return 0;
   }
   // The new catalog takes the catalog's spelling on disk (see
@@ -78,6 +79,8 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
   TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());
+    LogAreaWhere(section, *area, "catalog", DirectoryPart(temporary), Access::kWriteFolder,
+                 files);
     return 0;
   }
   const long replaced = WriteDescribed(catalog, output, fileName, description);

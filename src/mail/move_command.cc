@@ -90,6 +90,7 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   unsigned count = 0;
   if (!catalog.is_open() || !LinesNaming(catalog, fileName, &lines, &count)) {
     Console("Failed to open %s\n", sourceCatalog.c_str());
+    LogAreaWhere(section, *source, "catalog", sourceCatalog, Access::kReadFile, files);
     return 0;
   }
   // Deviation (safety): the target catalog is written whole with the lines
@@ -100,6 +101,8 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   bool missing = false;
   if (!ReadWholeFile(files, catalogName, &content, &missing) && !missing) {
     Console("Failed to open %s\n", targetCatalog.c_str());
+    LogAreaWhere(section, *target, "catalog", DirectoryPart(targetCatalog), Access::kWriteFolder,
+                 files);
     return 0;
   }
   CommandIntent intent;
@@ -130,6 +133,12 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   Console("Moving %s to %s\n", sourcePath.c_str(), targetPath.c_str());
   if (!CopyAndDelete(sourcePath, targetPath, files)) {
     Console("Failed to move %s\n", std::string(fileName).c_str());
+    if (!files.CheckAccess(sourcePath, Access::kReadFile)) {
+      LogAreaWhere(section, *source, "file", sourcePath, Access::kReadFile, files);
+    } else {
+      LogAreaWhere(section, *target, "download folder", DownloadFolder(section, *target),
+                   Access::kWriteFolder, files);
+    }
     (void)files.Remove(temporary);
     log.End(false, false);
     return 0;

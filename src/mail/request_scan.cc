@@ -1,3 +1,4 @@
+#include "config/keyword_table.h"
 #include "mail/request_scan.h"
 
 #include "areas/disk_redir.h"
@@ -10,6 +11,7 @@
 #include "mail/robot_scan.h"
 #include "msgbase/message_bases.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
 
 namespace tessaron {
@@ -169,6 +171,10 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     // format can tell (a damaged base, a lock another program keeps).
     const std::string why = library.OpenFailure();
     if (!why.empty()) Log(1, "Message area %s not opened: %s", name.c_str(), why.c_str());
+    // After a failure with the area, the log names the MailScan line; where
+    // the format could not tell, its probe (which only reads) says why.
+    LogWhere(1, PlaceOf(section, section.line), "MailScan",
+             why.empty() ? ProbeMessageArea(platform.files, mailArea.type, mailArea.path) : "");
     library.CloseLibrary();
     return 0;
   }

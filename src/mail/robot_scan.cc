@@ -1,8 +1,10 @@
 #include "mail/robot_scan.h"
 
+#include "config/keyword_table.h"
 #include "mail/catalog_commands.h"
 #include "mail/request_scan.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
 
 namespace tessaron {
@@ -83,6 +85,7 @@ void RobotScan::Scan() {
     const std::optional<NetmailMessage> message = ReadRequest(area_, number);
     if (!message) {
       LogFailure();
+      LogWhere(1, PlaceOf(section_, section_.line), "MailScan", "");
       continue;
     }
     const RequestKey key = KeyOf(number, *message);
@@ -141,8 +144,9 @@ void RobotScan::Commit() {
   if (!batch_.empty()) (void)area_.Sync();
   for (const Answer& answer : batch_) {
     // Marked whether or not the reply could be written, as defined.
-    MarkProcessed(area_, answer.key.number);
+    const int marked = MarkProcessed(area_, answer.key.number);
     LogFailure();
+    if (marked == 0) LogWhere(1, PlaceOf(section_, section_.line), "MailScan", "");
     journal_.NoteAnswered(answer.key);
   }
   for (const uint32_t number : marks_) {

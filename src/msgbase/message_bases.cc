@@ -22,11 +22,14 @@ struct FormatOpening {
 using OpenFormat = std::unique_ptr<MessageArea> (*)(std::string_view path,
                                                     const FormatOpening& opening);
 
+using ProbeFormat = std::string (*)(FileSystem& files, std::string_view path);
+
 struct MessageFormat {
   char prefix;        // the section name's first character; 0 for the format without one
   int type;           // the area type handed to OpenArea
   bool pathIsFolder;  // the path names a folder of messages, not a base inside a folder
   OpenFormat open;
+  ProbeFormat probe;  // reads only: see ProbeMessageArea
 };
 
 std::unique_ptr<MessageArea> OpenStored(std::string_view path, const FormatOpening& opening) {
@@ -44,9 +47,9 @@ std::unique_ptr<MessageArea> OpenJam(std::string_view path, const FormatOpening&
 
 // Every format, those with a prefix first; the last row is the default.
 constexpr MessageFormat kFormats[] = {
-    {'$', kAreaTypeSquish, false, OpenSquish},
-    {'!', kAreaTypeJam, false, OpenJam},
-    {0, kAreaTypeStored, true, OpenStored},
+    {'$', kAreaTypeSquish, false, OpenSquish, ProbeSquishArea},
+    {'!', kAreaTypeJam, false, OpenJam, ProbeJamArea},
+    {0, kAreaTypeStored, true, OpenStored, ProbeStoredArea},
 };
 
 const MessageFormat& FormatOf(std::string_view sectionName) {
@@ -92,6 +95,13 @@ std::string MessageAreaCompanion(int type, std::string_view path, std::string_vi
     companion += dos ? '\\' : '/';
   }
   return companion + "." + std::string(name);
+}
+
+std::string ProbeMessageArea(FileSystem& files, int type, std::string_view path) {
+  for (const MessageFormat& format : kFormats) {
+    if (format.type == type) return format.probe(files, path);
+  }
+  return "no message-base format of type " + std::to_string(type);
 }
 
 std::unique_ptr<MessageArea> MessageBases::OpenArea(std::string_view path, int mode, int type) {

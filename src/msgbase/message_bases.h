@@ -8,9 +8,10 @@
 //        extension;
 //   any other character: a folder of "<n>.msg" files (stored/), the whole
 //        name being the folder.
-// Adding a format means a folder of its own beside stored/, squish/ and jam/ and one
-// row in kFormats (message_bases.cc): its prefix, its area type, how it opens
-// and whether its path is a folder or a base inside one.
+// Adding a format means a folder of its own beside stored/, squish/ and jam/
+// and one row in kFormats (message_bases.cc): its prefix, its area type, how
+// it opens, how it is probed and whether its path is a folder or a base
+// inside one.
 #ifndef TESSARON_MSGBASE_MESSAGE_BASES_H_
 #define TESSARON_MSGBASE_MESSAGE_BASES_H_
 
@@ -41,6 +42,13 @@ std::string MessageAreaFolder(int type, std::string_view path);
 // hidden (its name begins with "."): "<folder>/.<name>" inside a folder of
 // messages, "<folder>/.<base>.<name>" beside a base's files.
 std::string MessageAreaCompanion(int type, std::string_view path, std::string_view name);
+
+// What keeps the area of `type` at `path` (the section name without its
+// prefix, after DiskRedir) from being opened, found by its format's probe,
+// which reads only: no lock is taken and nothing is opened for writing. ""
+// when nothing does; otherwise what is wrong and what was looked for. CHECK
+// reports it; a run logs it after "Can't open message area".
+std::string ProbeMessageArea(FileSystem& files, int type, std::string_view path);
 
 // The message-base library over every format. `clock` dates the marks of
 // formats that keep the moment a message was received (JAM); without one the

@@ -136,6 +136,14 @@ struct LockConflict {
   std::vector<std::pair<std::string, int>> unlockable;
 };
 
+// What CheckAccess asks of a path.
+enum class Access {
+  kReadFile,     // an existing file that can be opened for reading
+  kWriteFile,    // an existing file that can be opened for writing
+  kReadFolder,   // an existing folder whose files can be listed and read
+  kWriteFolder,  // an existing folder in which files can be made, renamed and removed
+};
+
 enum class WriteMode {
   kTruncate,   // create, or empty an existing file
   kAppend,     // create, or append to an existing file
@@ -156,6 +164,14 @@ class FileSystem {
   // Fills `status` for an existing path; fails when it does not exist
   // (missing()) or cannot be examined.
   virtual FileResult QueryFileStatus(std::string_view path, FileStatus* status) = 0;
+
+  // Whether `path` exists and this process may use it as `access` says,
+  // asked of the system without opening or changing anything: success, or
+  // the errno that says why not (missing() when it is not there, EISDIR or
+  // ENOTDIR when it is a folder where a file is wanted or the other way
+  // round, EACCES, EROFS). An empty path is the current folder. CHECK asks
+  // before a run; a run asks after an open failed, to say why.
+  virtual FileResult CheckAccess(std::string_view path, Access access) = 0;
 
   // Lists the regular files of a directory (symbolic links count as what they
   // point to; directories, special files and names beginning with "." are left

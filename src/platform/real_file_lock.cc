@@ -1,5 +1,5 @@
-// The folder flushes, the file-system test, the hidden-file listing and the
-// run lock of RealFileSystem.
+// The folder flushes, the file-system test, the hidden-file listing, the
+// access check and the run lock of RealFileSystem.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -135,6 +135,24 @@ std::unique_ptr<RunLock> RealFileSystem::LockExclusive(const std::vector<std::st
     held->Add(fd, {st.st_dev, st.st_ino});
   }
   return held;
+}
+
+FileResult RealFileSystem::CheckAccess(std::string_view path, Access access) {
+  const std::string native = NativeFolder(Map(path));
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return FileResult::Failed(errno);
+  const bool wantsFolder = access == Access::kReadFolder || access == Access::kWriteFolder;
+  if (wantsFolder != S_ISDIR(st.st_mode)) return FileResult::Failed(wantsFolder ? ENOTDIR : EISDIR);
+  int mode = R_OK;
+  switch (access) {
+    case Access::kReadFile: mode = R_OK; break;
+    case Access::kWriteFile: mode = W_OK; break;
+    case Access::kReadFolder: mode = R_OK | X_OK; break;
+    case Access::kWriteFolder: mode = W_OK | X_OK; break;
+  }
+  // The effective ids decide, as they do for an open.
+  return faccessat(AT_FDCWD, native.c_str(), mode, AT_EACCESS) == 0 ? FileResult::Ok()
+                                                                   : FileResult::Failed(errno);
 }
 
 }  // namespace tessaron

@@ -49,6 +49,7 @@ class RealFileSystem : public FileSystem {
   }
   FileResult LinkNew(std::string_view from, std::string_view to) override;
   // real_file_lock.cc:
+  FileResult CheckAccess(std::string_view path, Access access) override;
   FileResult SyncDirectory(std::string_view directory) override;
   bool SameFileSystem(std::string_view from, std::string_view toDirectory) override;
   std::vector<std::string> ListHiddenFiles(std::string_view directory) override;

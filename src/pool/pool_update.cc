@@ -6,10 +6,13 @@
 #include "base/compare.h"
 #include "base/compare_key.h"
 #include "base/text_helpers.h"
+#include "config/keyword_table.h"
+#include "files/description_pool.h"
 #include "platform/safe_files.h"
 #include "pool/foreign_list.h"
 #include "pool/pool_merge.h"
 #include "runtime/console.h"
+#include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
 #include "textio/text_lines.h"
 
@@ -65,8 +68,10 @@ std::vector<std::string> SplitTemplate(std::string_view text) {
 enum class MergeFault { kNoName, kBackup, kSameFile, kCreate, kRead, kWrite, kReplace };
 
 // Says on the console (completing the section's line) and in the log why the
-// pool was not updated.
-void ReportFault(MergeFault fault, const std::string& pool, const std::string& backup) {
+// pool was not updated; the log also gets the DescPool line and the system's
+// reason, when there is one.
+void ReportFault(MergeFault fault, const std::string& pool, const std::string& backup,
+                 const SectionRecord& section, std::string_view reason = {}) {
   const char* p = pool.c_str();
   const char* b = backup.c_str();
   switch (fault) {
@@ -99,6 +104,7 @@ void ReportFault(MergeFault fault, const std::string& pool, const std::string& b
       Log(1, "Failed to put the new pool %s in place, pool not updated", p);
       break;
   }
+  LogWhere(1, PlaceOf(section, LineOf(section, &SectionRecord::DescPool)), "DescPool", reason);
 }
 
 }  // namespace
@@ -132,12 +138,12 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
   std::string backup = ReplaceExtension(pool, "BAK");
   if (pool.empty()) {
     // A section may empty its DescPool; ".BAK" is no backup of anything.
-    ReportFault(MergeFault::kNoName, pool, backup);
+    ReportFault(MergeFault::kNoName, pool, backup, section);
     return false;
   }
   if (EqualText(pool, backup)) {
     // Replacing "the backup" would replace the pool itself.
-    ReportFault(MergeFault::kSameFile, pool, backup);
+    ReportFault(MergeFault::kSameFile, pool, backup, section);
     return false;
   }
   // A pool that exists only as its backup is never taken as empty.
@@ -149,12 +155,14 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
   const bool hadPool = files.QueryFileStatus(pool, &status);
   const std::string temporary = TemporaryName(pool);
   MergeFault fault = MergeFault::kWrite;
+  std::string reason;  // the system's, where it gives one
   bool merged = false;
   // The temporary name is this process's own: a file under it can only be a
   // leftover of a killed run that had the same process id, and is emptied.
   TextWriter out = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!out.is_open()) {
     fault = MergeFault::kCreate;
+    reason = files.CheckAccess(DirectoryPart(pool), Access::kWriteFolder).reason();
   } else {
     const std::string_view node = TextOf(section.DescNode);
     const std::string note = PoolNoteText(noteDate, node);
@@ -167,12 +175,14 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
     }
     if (!readable) {
       fault = MergeFault::kRead;
+      reason = files.CheckAccess(pool, Access::kReadFile).reason();
     } else {
       merge.WriteRest();
       // The new pool counts only once all of it is on the disk.
-      const bool synced = out.Sync();
-      const bool closed = out.Close();
+      const FileResult synced = out.Sync();
+      const FileResult closed = out.Close();
       merged = synced && closed;
+      if (!merged) reason = (!synced ? synced : closed).reason();
     }
   }
   if (merged) {
@@ -185,7 +195,7 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
   // The pool was never touched; only the temporary file goes.
   (void)out.Close();
   (void)files.Remove(temporary);
-  ReportFault(fault, pool, backup);
+  ReportFault(fault, pool, backup, section, reason);
   return false;
 }
 
@@ -198,8 +208,10 @@ void ScanForeignList(const SectionRecord& section, FileSystem& files) {
   Console("Scanning %s", name);
 
   FileStatus status;
-  if (!files.QueryFileStatus(*section.name, &status)) {
+  const LinePlace place = PlaceOf(section, section.line);
+  if (const FileResult found = files.QueryFileStatus(*section.name, &status); !found) {
     Log(1, "Filelist %s not found", name);
+    LogWhere(1, place, "DescScan", found.reason());
     Console(": File not found, skipped.\n");
     return;
   }
@@ -219,6 +231,7 @@ void ScanForeignList(const SectionRecord& section, FileSystem& files) {
     if (!list.is_open()) {
       Console(": Failed to open %s, skipped!\n", name);
       Log(1, "Failed to open %s, skipped", name);
+      LogWhere(1, place, "DescScan", files.CheckAccess(*section.name, Access::kReadFile).reason());
       return;
     }
     Log(2, "Scanning %s", name);

@@ -77,11 +77,13 @@ RunOptions ParseCommandLine(int argc, const char* const* argv) {
       options.list = true;
     } else if (EqualText(arg, "POOL")) {
       options.pool = true;
+    } else if (EqualText(arg, "CHECK")) {
+      options.check = true;
     } else {
       Console("Unknown command %s ignored\n", arg);
     }
   }
-  if (!options.scan && !options.list && !options.pool) options.list = true;
+  if (!options.scan && !options.list && !options.pool && !options.check) options.list = true;
   return options;
 }
 

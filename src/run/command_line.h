@@ -1,5 +1,6 @@
-// The command line: command words SCAN, LIST, POOL (any case) and the
-// case-sensitive switches -c <file>, -p and -x <level>, also written with "/".
+// The command line: command words SCAN, LIST, POOL and CHECK (any case) and
+// the case-sensitive switches -c <file>, -p and -x <level>, also written with
+// "/".
 #ifndef TESSARON_RUN_COMMAND_LINE_H_
 #define TESSARON_RUN_COMMAND_LINE_H_
 
@@ -13,6 +14,9 @@ struct RunOptions {
   bool scan = false;
   bool list = false;  // also on when no command word was given
   bool pool = false;
+  // CHECK: the configuration is checked and nothing else is done, whatever
+  // other command words say (a check writes nothing; a job would).
+  bool check = false;
   bool usePool = false;
   unsigned logLevel = 1;
 };

@@ -10,8 +10,8 @@ namespace {
 
 struct CommandLineCase {
   std::vector<std::string> args;
-  // Configuration file, the command flags (S scan, L list, P pool, u usePool or
-  // "-") and the log level, as Describe writes them.
+  // Configuration file, the command flags (S scan, L list, P pool, C check,
+  // u usePool or "-") and the log level, as Describe writes them.
   std::string options;
   std::string console = "";
 };
@@ -21,6 +21,7 @@ std::string Describe(const RunOptions& options) {
   if (options.scan) flags += 'S';
   if (options.list) flags += 'L';
   if (options.pool) flags += 'P';
+  if (options.check) flags += 'C';
   if (options.usePool) flags += 'u';
   return options.configFile + " " + (flags.empty() ? "-" : flags) + " " +
          std::to_string(options.logLevel);
@@ -63,6 +64,11 @@ TEST(ParseCommandLineTest, Cases) {
       {{"scan"}, "Tessaron.Cfg S 1"},
       {{"POOL", "list"}, "Tessaron.Cfg LP 1"},
       {{"pool", "Scan", "LIST"}, "Tessaron.Cfg SLP 1"},
+      // CHECK is a command word like the others; alone it turns no job on.
+      {{"CHECK"}, "Tessaron.Cfg C 1"},
+      {{"check", "-cMY.CFG"}, "MY.CFG C 1"},
+      {{"Check", "LIST"}, "Tessaron.Cfg LC 1"},
+      {{"CHECKS"}, "Tessaron.Cfg L 1", "Unknown command CHECKS ignored\n"},
       {{"-cA.CFG", "-x2", "-cB.CFG", "/x4"}, "B.CFG L 4"},
       {{"-cA.CFG", "-c"}, "A.CFG L 1"},
       {{"-x3", "-x"}, "Tessaron.Cfg L 3"},

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "areas/collect_areas.h"
+#include "check/run_check.h"
 #include "config/configuration_reader.h"
 #include "files/catalog_collector.h"
 #include "lists/list_filter.h"
 #include "lists/list_writer.h"
 #include "mail/request_scan.h"
 #include "msgbase/message_bases.h"
+#include "platform/read_only_file_system.h"
 #include "platform/real_file_system.h"
 #include "pool/pool_update.h"
 #include "run/command_line.h"
@@ -71,6 +73,19 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   WriteBanner();
 
   const RunOptions options = ParseCommandLine(argc, argv);
+  if (options.check) {
+    // Before the log is opened and the lock taken: a check writes nothing,
+    // and what it reads through cannot write either.
+    ReadOnlyFileSystem readOnly(platform.files);
+    const CheckResult checked =
+        RunCheck(options.configFile, Platform{readOnly, platform.clock, platform.commands});
+    FlushConsole();
+    switch (checked) {
+      case CheckResult::kSound: return kExitOk;
+      case CheckResult::kProblems: return kExitProblemsFound;
+      case CheckResult::kNotRead: return kExitNoConfiguration;
+    }
+  }
   SectionTable sections;
   if (ReadConfiguration(options.configFile, &sections, kSectionCapacity, platform.files) == 0) {
     FlushConsole();

@@ -13,8 +13,9 @@ enum ExitCode : int {
   kExitNoFiles = 1,        // LIST found areas but no files; no list written
   kExitNoAreas = 2,        // LIST or SCAN found no file area
   kExitNoConfiguration = 3,  // configuration not read; nothing else done
-  // Deviation: a new code; 4 (tables that could not be created) is no longer
-  // used, since the tables grow.
+  // Deviation: new codes; 4 (tables that could not be created) is no longer
+  // used for that, since the tables grow.
+  kExitProblemsFound = 4,  // CHECK found problems (and wrote nothing)
   kExitLocked = 5,         // another run holds the board; nothing done
 };
 

@@ -3,6 +3,9 @@
 #ifndef TESSARON_RUN_PROGRAM_INFO_H_
 #define TESSARON_RUN_PROGRAM_INFO_H_
 
+#include <string>
+#include <string_view>
+
 namespace tessaron {
 
 // The two banner lines, written at the start of every run.
@@ -14,6 +17,11 @@ void WriteVersion();
 // --help: a short usage (command words, switches, exit codes) and where the
 // manual and the configuration guide are.
 void WriteUsage();
+
+// Where the documents of the program installed at `program` (an absolute
+// path) lie: <prefix>/share/doc/tessaron for <prefix>/bin/tessaron; empty
+// when the program does not lie in a bin folder.
+std::string InstalledDocuments(std::string_view program);
 
 }  // namespace tessaron
 

@@ -5,7 +5,12 @@
 
 namespace tessaron {
 
+namespace {
+unsigned quiet = 0;  // QuietConsole objects alive (the program is single-threaded)
+}  // namespace
+
 void Console(const char* format, ...) {
+  if (quiet != 0) return;
   va_list args;
   va_start(args, format);
   std::vfprintf(stdout, format, args);
@@ -13,5 +18,9 @@ void Console(const char* format, ...) {
 }
 
 void FlushConsole() { std::fflush(stdout); }
+
+QuietConsole::QuietConsole() { ++quiet; }
+
+QuietConsole::~QuietConsole() { --quiet; }
 
 }  // namespace tessaron

@@ -15,6 +15,16 @@ void Console(const char* format, ...) TESSARON_PRINTF_FORMAT(1, 2);
 // Flushes standard output: before a command runs and before the program ends.
 void FlushConsole();
 
+// While one lives, Console writes nothing. CHECK runs the real readers, whose
+// progress lines ("Collecting areas from ...") are not its output.
+class QuietConsole {
+ public:
+  QuietConsole();
+  ~QuietConsole();
+  QuietConsole(const QuietConsole&) = delete;
+  QuietConsole& operator=(const QuietConsole&) = delete;
+};
+
 }  // namespace tessaron
 
 #endif  // TESSARON_RUNTIME_CONSOLE_H_

@@ -132,6 +132,20 @@ const ContractCase kCases[] = {
        EXPECT_FALSE(b.Has("OTHER.TXT"));
        EXPECT_EQ(b.files().ExistingName(b.Path("NONE.TXT")), b.Path("NONE.TXT"));
      }},
+    {"access is asked by kind, in any letter case, and a missing path is missing",
+     [](Board& b) {
+       b.MakeDir("Sub");
+       b.Put("Sub/A.TXT", "x");
+       EXPECT_TRUE(b.files().CheckAccess(b.Path("SUB\\a.txt"), Access::kReadFile));
+       EXPECT_TRUE(b.files().CheckAccess(b.Path("sub/A.TXT"), Access::kWriteFile));
+       EXPECT_TRUE(b.files().CheckAccess(b.Path("SUB"), Access::kReadFolder));
+       EXPECT_TRUE(b.files().CheckAccess(b.Path("sub\\"), Access::kWriteFolder));
+       EXPECT_EQ(b.files().CheckAccess(b.Path("Sub"), Access::kReadFile).error, EISDIR);
+       EXPECT_EQ(b.files().CheckAccess(b.Path("Sub/A.TXT"), Access::kWriteFolder).error, ENOTDIR);
+       EXPECT_TRUE(b.files().CheckAccess(b.Path("Sub/NONE.TXT"), Access::kReadFile).missing());
+       EXPECT_TRUE(b.files().CheckAccess(b.Path("NONE/"), Access::kReadFolder).missing());
+       EXPECT_TRUE(b.files().CheckAccess("", Access::kReadFolder));
+     }},
     {"the write modes",
      [](Board& b) {
        b.Put("M.TXT", "abcdef");

@@ -97,6 +97,7 @@ TEST(AreasEndToEndTest, EndsWithCode2WhenNoAreaIsFound) {
                      "Collecting areas from AREA.DAT",
                      "Msgarea NETMAIL skipped",
                      "Failed to open MISSING.LST ",
+                     "Tessaron.Cfg:2: AreaScan: No such file or directory",
                      "0 fileareas found",
                  }));
 }

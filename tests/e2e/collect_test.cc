@@ -90,8 +90,10 @@ TEST(CollectEndToEndTest, CollectsCatalogedUncatalogedAndMissingFilesWithThePool
                 "Ignoring file TMP0001.ZIP",
                 "board/GAMES\\ contains 1 files",
                 "Failed to read board/GAMES\\files.bbs",
+                "Tessaron.Cfg:1: catalog of area GAMES: No such file or directory",
                 "File GAME.ZIP was not cataloged",
                 "Failed to scan board/GONE\\",
+                "Tessaron.Cfg:1: download folder of area GONE: No such file or directory",
                 "6 files found",
             }));
 }
@@ -110,8 +112,10 @@ TEST(CollectEndToEndTest, WithoutThePoolSwitchNoDescriptionComesFromThePool) {
                 "File NEW.ZIP was not cataloged",
                 "board/GAMES\\ contains 1 files",
                 "Failed to read board/GAMES\\files.bbs",
+                "Tessaron.Cfg:1: catalog of area GAMES: No such file or directory",
                 "File GAME.ZIP was not cataloged",
                 "Failed to scan board/GONE\\",
+                "Tessaron.Cfg:1: download folder of area GONE: No such file or directory",
                 "6 files found",
             }));
 }

@@ -1,6 +1,7 @@
 // The run as a whole: banner, configuration, log and exit codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -106,11 +107,17 @@ TEST(RunTest, HelpAndVersionAnswerWithoutARun) {
   dir.Write("a/X.ZIP", "x");
   const auto help = RunTessaronIn(dir.path(), {"LIST", "-p", "--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.output.rfind("Usage: tessaron [LIST] [POOL] [SCAN] [-c file] [-p] [-x level]\n", 0),
+  EXPECT_EQ(help.output.rfind(
+                "Usage: tessaron [LIST] [POOL] [SCAN] [CHECK] [-c file] [-p] [-x level]\n", 0),
             0u)
       << help.output;
-  for (const char* part : {"Exit codes:", "  3  the configuration could not be read",
-                           "man tessaron", "/doc/tessaron\n"}) {
+  // Run from its build tree, the program names the documents of its sources.
+  const std::string source = TESSARON_SOURCE_DIR;
+  for (const std::string& part : std::vector<std::string>{
+           "Exit codes:", "  3  the configuration could not be read",
+                                 "  4  CHECK found problems",
+                                 "The manual: man " + source + "/doc/tessaron.1\n",
+                                 "\n  " + source + "/examples/board\n"}) {
     EXPECT_NE(help.output.find(part), std::string::npos) << part;
   }
   const auto version = RunTessaronIn(dir.path(), {"--version"});
@@ -123,6 +130,29 @@ TEST(RunTest, HelpAndVersionAnswerWithoutARun) {
   const auto named = RunTessaronIn(dir.path(), {"-c", "--help"});
   EXPECT_EQ(named.exitCode, 3);
   EXPECT_NE(named.output.find("Unable to open --help\n"), std::string::npos) << named.output;
+}
+
+// Installed, the program names the folder its documents are in, beside it
+// wherever it lies, found from its own path; not a folder fixed at build time.
+TEST(RunTest, HelpNamesTheDocumentsBesideTheInstalledProgram) {
+  TempDir root;
+  for (const char* prefix : {"usr", "opt/tessaron"}) {
+    SCOPED_TRACE(prefix);
+    const std::string bin = root.Path(std::string(prefix) + "/bin");
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(TESSARON_BINARY, bin + "/tessaron");
+    root.MakeDir(std::string(prefix) + "/share/doc/tessaron");
+    testing_support::RunSettings installed;
+    installed.program = bin + "/tessaron";
+    const auto help = RunTessaronIn(root.path(), {"--help"}, installed);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("The manual: man tessaron\n"
+                               "The configuration guide, the scheduling guide and the example "
+                               "board:\n  " +
+                               root.Path(std::string(prefix) + "/share/doc/tessaron") + "\n"),
+              std::string::npos)
+        << help.output;
+  }
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ class ForwardingFileSystem : public FileSystem {
   FileResult QueryFileStatus(std::string_view path, FileStatus* status) override {
     return inner_->QueryFileStatus(path, status);
   }
+  FileResult CheckAccess(std::string_view path, Access access) override {
+    return inner_->CheckAccess(path, access);
+  }
   bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override {
     return inner_->ScanDirectory(directory, entries);
   }

@@ -43,7 +43,7 @@ Started StartTessaronIn(const std::string& directory, const std::vector<std::str
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::vector<char*> argv;
-    std::string program = TESSARON_BINARY;
+    std::string program = settings.program.empty() ? TESSARON_BINARY : settings.program;
     argv.push_back(program.data());
     std::vector<std::string> copies(args);
     for (std::string& arg : copies) argv.push_back(arg.data());

@@ -20,6 +20,9 @@ struct RunSettings {
   // When not 0, the child's RLIMIT_FSIZE (with SIGXFSZ ignored): writes past
   // this size fail the way they fail on a full disk.
   rlim_t fileSizeLimit = 0;
+  // When not empty, this program instead of the one the build made (a copy
+  // of it installed elsewhere).
+  std::string program;
 };
 
 // Runs tessaron with `args` in `directory` and waits for it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/compare.h"
+#include "config/keyword_table.h"
 #include "files/catalog_line.h"
 #include "files/description_parser.h"
 #include "files/descriptions/archive_text.h"
@@ -96,9 +97,14 @@ std::optional<std::string> ArchiveSource::Describe(const DescriptionRequest& req
   return description;
 }
 
+PoolSource::PoolSource(const SectionRecord& global, FileSystem& files)
+    : global_(global),
+      pool_(files),
+      place_(PlaceOf(global, LineOf(global, &SectionRecord::DescPool))) {}
+
 std::optional<std::string> PoolSource::Describe(const DescriptionRequest& request) {
   if (!HasText(global_.DescPool) ||
-      !LookupPool(pool_, *global_.DescPool, request.entry.name, &text_)) {
+      !LookupPool(pool_, *global_.DescPool, request.entry.name, &text_, &place_)) {
     return std::nullopt;
   }
   // Flags of the catalog line stay set: the parser only adds bits.

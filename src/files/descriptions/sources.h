@@ -70,12 +70,13 @@ class ArchiveSource : public DescriptionSource {
 // its text carries are added to those of the catalog line.
 class PoolSource : public DescriptionSource {
  public:
-  PoolSource(const SectionRecord& global, FileSystem& files) : global_(global), pool_(files) {}
+  PoolSource(const SectionRecord& global, FileSystem& files);
   std::optional<std::string> Describe(const DescriptionRequest& request) override;
 
  private:
   const SectionRecord& global_;
   DescriptionPool pool_;
+  const LinePlace place_;  // the DescPool line, named when the pool cannot be opened
   std::string text_;
 };
 

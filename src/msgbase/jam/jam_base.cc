@@ -2,6 +2,8 @@
 // handles.
 #include "msgbase/jam/jam_base.h"
 
+#include "msgbase/base_probe.h"
+
 #include <utility>
 
 #include "msgbase/jam/jam_files.h"
@@ -200,6 +202,30 @@ std::unique_ptr<MessageArea> OpenJamArea(FileSystem& files, std::string_view pat
   }
   if (failure) *failure = area ? area->TakeFailure() : base.failure;
   return nullptr;
+}
+
+std::string ProbeJamArea(FileSystem& files, std::string_view path) {
+  if (path.empty()) return "no base named after the \"!\"";
+  const std::string stem(path);
+  for (const char* extension : {".jhr", ".jdt", ".jdx"}) {
+    if (std::string problem = ProbeBaseFile(files, "JAM", stem + extension); !problem.empty()) {
+      return problem;
+    }
+  }
+  // Read by nobody here, but other JAM programs cannot open a base without it.
+  if (std::string problem = ProbeBaseFile(files, "JAM", stem + ".jlr", /*written=*/false);
+      !problem.empty()) {
+    return problem;
+  }
+  JamBaseHeader header;
+  if (!DecodeJamBaseHeader(FirstBytes(files, stem + ".jhr", kJamBaseHeaderSize), &header)) {
+    return stem + ".jhr is not a JAM base: its header does not check";
+  }
+  FileStatus index;
+  if (!files.QueryFileStatus(stem + ".jdx", &index) || index.size % kJamIndexRecordSize != 0) {
+    return stem + ".jdx is not a JAM index: it is not whole records of 8 bytes";
+  }
+  return {};
 }
 
 }  // namespace tessaron

@@ -70,6 +70,13 @@ std::unique_ptr<MessageArea> OpenJamArea(FileSystem& files, std::string_view pat
                                          const LibraryStartup& startup, const BaseLockWait& wait,
                                          Clock& clock, std::string* failure = nullptr);
 
+// What keeps the base at `path` from being opened, asked without a lock and
+// without opening anything for writing: a header, text or index file that is
+// missing or cannot be read or written, a missing lastread file, a header
+// file without the base header's signature, an index that is not whole
+// records. "" when nothing does.
+std::string ProbeJamArea(FileSystem& files, std::string_view path);
+
 }  // namespace tessaron
 
 #endif  // TESSARON_MSGBASE_JAM_JAM_BASE_H_

@@ -4,6 +4,7 @@
 #include <map>
 #include <thread>
 
+#include "msgbase/base_probe.h"
 #include "msgbase/squish/squish_files.h"
 
 namespace tessaron {
@@ -202,6 +203,21 @@ class SquishArea : public MessageArea {
 };
 
 }  // namespace
+
+std::string ProbeSquishArea(FileSystem& files, std::string_view path) {
+  if (path.empty()) return "no base named after the \"$\"";
+  const std::string data = std::string(path) + ".sqd";
+  for (const std::string& file : {data, std::string(path) + ".sqi"}) {
+    if (std::string problem = ProbeBaseFile(files, "Squish", file); !problem.empty()) {
+      return problem;
+    }
+  }
+  SquishBaseHeader header;
+  if (!DecodeSquishBaseHeader(FirstBytes(files, data, kSquishBaseHeaderSize), &header)) {
+    return data + " is not a Squish base: its header does not check";
+  }
+  return {};
+}
 
 std::unique_ptr<MessageArea> OpenSquishArea(FileSystem& files, std::string_view path,
                                             const LibraryStartup& startup,

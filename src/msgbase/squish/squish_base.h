@@ -40,6 +40,12 @@ std::unique_ptr<MessageArea> OpenSquishArea(FileSystem& files, std::string_view 
                                             const LibraryStartup& startup,
                                             const BaseLockWait& wait = {});
 
+// What keeps the base at `path` from being opened, asked without a lock and
+// without opening anything for writing: a data or index file that is missing
+// or cannot be read or written, or a data file whose header does not check.
+// "" when nothing does.
+std::string ProbeSquishArea(FileSystem& files, std::string_view path);
+
 }  // namespace tessaron
 
 #endif  // TESSARON_MSGBASE_SQUISH_SQUISH_BASE_H_

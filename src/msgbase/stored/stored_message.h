@@ -48,6 +48,11 @@ void PatchStoredHeader(const MessageHeader& before, const MessageHeader& after, 
 std::unique_ptr<MessageArea> OpenStoredArea(FileSystem& files, std::string_view path,
                                             const LibraryStartup& startup);
 
+// What keeps the directory at `path` from serving as a message area (the
+// robot reads it and writes replies into it), asked without opening anything;
+// "" when nothing does.
+std::string ProbeStoredArea(FileSystem& files, std::string_view path);
+
 }  // namespace tessaron
 
 #endif  // TESSARON_MSGBASE_STORED_STORED_MESSAGE_H_

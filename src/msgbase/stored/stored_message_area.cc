@@ -196,6 +196,18 @@ class StoredArea : public MessageArea {
 
 }  // namespace
 
+std::string ProbeStoredArea(FileSystem& files, std::string_view path) {
+  if (path.empty()) return "no message folder named";
+  const std::string folder(path);
+  if (const FileResult read = files.CheckAccess(path, Access::kReadFolder); !read) {
+    return "the message folder " + folder + " cannot be read: " + read.reason();
+  }
+  if (const FileResult write = files.CheckAccess(path, Access::kWriteFolder); !write) {
+    return "the message folder " + folder + " cannot be written: " + write.reason();
+  }
+  return {};
+}
+
 std::unique_ptr<MessageArea> OpenStoredArea(FileSystem& files, std::string_view path,
                                             const LibraryStartup& startup) {
   auto area = std::make_unique<StoredArea>(files, std::string(path), startup);
