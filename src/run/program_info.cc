@@ -1,5 +1,8 @@
 #include "run/program_info.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "runtime/console.h"
 
 // Where `cmake --install` (and the Debian package) puts the documentation; set
@@ -48,6 +51,14 @@ void WriteBanner() {
 
 void WriteVersion() { WriteBanner(); }
 
-void WriteUsage() { Console("%s", kUsage); }
+// A line at a time: the console keeps only the line ends a format has at its end.
+void WriteUsage() {
+  const std::string_view usage(kUsage);
+  for (size_t start = 0; start < usage.size();) {
+    const size_t end = std::min(usage.find('\n', start), usage.size());
+    Console("%.*s\n", static_cast<int>(end - start), usage.data() + start);
+    start = end + 1;
+  }
+}
 
 }  // namespace tessaron
