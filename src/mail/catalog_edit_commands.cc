@@ -2,7 +2,10 @@
 // line and moving a file between areas. They touch only the catalogs of the
 // named areas, their BAK siblings and hidden temporary files, and files in the
 // areas' download folders.
+#include <optional>
+
 #include "areas/disk_redir.h"
+#include "base/format_text.h"
 #include "base/text_helpers.h"
 #include "files/catalog_line.h"
 #include "mail/catalog_commands.h"
@@ -17,6 +20,7 @@ namespace tessaron {
 namespace {
 
 constexpr size_t kCatalogPiece = 2047;
+constexpr char kEndOfText = 0x1A;  // Ctrl-Z, where DOS programs stop reading a text
 // The move paths are built in rooms of 255 bytes, their NUL included.
 constexpr size_t kMaxMovePath = 254;
 
@@ -62,6 +66,19 @@ bool IsPlainFileName(std::string_view name) {
 // The file name of a catalog line: the quoted name, or else the first word.
 std::string_view LineFileName(std::string_view line) {
   return QuotedCatalogName(line).value_or(FirstWord(line));
+}
+
+// Deviation (safety): a new description's control bytes become blanks; one
+// holding ^Z (the end of a text file to DOS programs) is refused, and so is
+// one that makes the line longer than a catalog reader's piece, whose rest
+// would read as a line of its own: an entry that no D could remove.
+// The catalog line `name` and `text` make, or none when it is refused.
+std::optional<std::string> NewCatalogLine(std::string_view name, std::string_view text) {
+  if (text.find(kEndOfText) != std::string_view::npos) return std::nullopt;
+  std::string line = CatalogName(name) + " ";
+  if (line.size() + text.size() > kCatalogPiece) return std::nullopt;
+  for (const char c : text) line += IsControlByte(static_cast<unsigned char>(c)) ? ' ' : c;
+  return line;
 }
 
 // Reads the catalog piece by piece and hands every piece to `copy` with
@@ -125,6 +142,8 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
                  FileSystem& files) {
   std::string_view areaName, fileName, description;
   if (!SplitTwoWordsAndRest(line, &areaName, &fileName, &description)) return 0;
+  const std::optional<std::string> newLine = NewCatalogLine(fileName, description);
+  if (!newLine) return 0;
   const AreaEntry* area = FindArea(areas, areaName);
   if (!area) return 0;
   const std::string& catalogPath = area->record.catalogPath;
@@ -161,10 +180,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
       output.Write(piece);
     } else if (lineStart) {
       // A name with a blank is written back in quotes, so that it reads back.
-      output.Write(CatalogName(fileName));
-      output.Write(" ");
-      output.Write(description);
-      output.Write("\n");
+      output.WriteLine(*newLine);
       ++replaced;
     }
   });

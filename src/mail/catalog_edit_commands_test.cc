@@ -98,6 +98,42 @@ TEST_F(CatalogEditTest, DescribeArguments) {
   }
 }
 
+// What a new description may hold: its control bytes become blanks; ^Z and a
+// line longer than a catalog reader's piece (2,047 characters, the name and
+// its blank included) refuse it, and the catalog stays as it was.
+TEST_F(CatalogEditTest, DescribeWritesOnlyALineTheCatalogReadersReadBackAsOne) {
+  const std::string room(2047 - std::string("ARC.ZIP ").size(), 'x');
+  struct Case {
+    const char* what;
+    std::string line;
+    int result;
+    std::string firstLine;  // of the catalog afterwards
+  } cases[] = {
+      {"control bytes", "D Uploads ARC.ZIP A\tB\x1b[2J\x07" "C\x7f\x01" "D\x81", 1,
+       "ARC.ZIP A B [2J C  D\x81"},
+      {"^Z", "D Uploads ARC.ZIP Before\x1a after", 0, "ARC.ZIP  Old desc"},
+      {"a line of exactly one piece", "D Uploads ARC.ZIP " + room, 1, "ARC.ZIP " + room},
+      {"one character more", "D Uploads ARC.ZIP " + room + "y", 0, "ARC.ZIP  Old desc"},
+      {"a quoted name without a blank is written plain", "D Uploads \"ARC.ZIP\" " + room, 1,
+       "ARC.ZIP " + room},
+  };
+  for (const Case& c : cases) {
+    dir.Write("up/files.bbs", kCatalog);
+    EXPECT_EQ(Describe(c.line, files), c.result) << c.what;
+    const std::string catalog = dir.Read("up/files.bbs");
+    EXPECT_EQ(catalog.substr(0, catalog.find('\r')), c.firstLine) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(catalog, kCatalog) << c.what;
+    }
+  }
+  // A name with a blank is written in quotes: the quotes count.
+  dir.Write("up/files.bbs", CrLf({"\"My File.zip\" Old"}));
+  const std::string rest(2047 - std::string("\"My File.zip\" ").size(), 'z');
+  EXPECT_EQ(Describe("D Uploads \"My File.zip\" " + rest + "z", files), 0);
+  EXPECT_EQ(Describe("D Uploads \"My File.zip\" " + rest, files), 1);
+  EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({"\"My File.zip\" " + rest}));
+}
+
 // A file name may be given in quotes, like a catalog name: it then may hold
 // blanks, it matches the catalog's quoted and long names, and it is written
 // back in quotes when it holds a blank (only then).
