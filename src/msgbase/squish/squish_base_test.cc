@@ -221,12 +221,19 @@ TEST_F(SquishBaseTest, DamageIsNeverReadAndNeverWrittenInto) {
   badControl[second + 20] = '\x7F';  // control length past the message
   std::string busy = sqd;
   busy[second + 24] = 3;
+  // A logical end and a frame that claim nearly 2 GB in a file of a few
+  // hundred bytes: never read (nor room made for it).
+  std::string absurd = sqd;
+  for (const size_t at : {size_t{120}, size_t{second} + 12, size_t{second} + 16}) {
+    absurd.replace(at, 4, at == 120 ? "\xF0\xFF\xFF\x7F" : "\x00\x00\xFF\x7F");
+  }
   const Case cases[] = {
       {"truncated data", sqd.substr(0, sqd.size() - 10), sqi},
       {"index outside the file", sqd, outside},
       {"short index", sqd, sqi.substr(0, 12)},
       {"control length", badControl, sqi},
       {"frame being rewritten", busy, sqi},
+      {"lengths beyond the file", absurd, sqi},
   };
   for (const Case& c : cases) {
     dir.Write("net.sqd", c.sqd);
@@ -238,7 +245,7 @@ TEST_F(SquishBaseTest, DamageIsNeverReadAndNeverWrittenInto) {
     // Appending to a base whose data or index is cut would make it worse; a bad
     // record of another message does not stop an append at the logical end.
     const std::string what = c.what;
-    if (what == "truncated data" || what == "short index") {
+    if (what == "truncated data" || what == "short index" || what == "lengths beyond the file") {
       EXPECT_EQ(Reply(*area, "Joe", "x"), -1) << c.what;
       EXPECT_EQ(dir.Read("net.sqd"), c.sqd) << c.what;
       EXPECT_EQ(dir.Read("net.sqi"), c.sqi) << c.what;
