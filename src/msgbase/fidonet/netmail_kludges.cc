@@ -40,9 +40,13 @@ void SkipSpaces(std::string_view text, size_t* pos) {
 
 }  // namespace
 
+// Deviation (safety): the first INTL, FMPT and TOPT count, not the last, and only
+// above the text: a kludge line written behind the commands chose whose password
+// was checked.
 void NoteKludge(std::string_view kludge, AddressKludges* found) {
   size_t pos = 4;
   if (kludge.starts_with("INTL ")) {
+    if (found->intl) return;
     NetAddress destination, origin;
     SkipSpaces(kludge, &pos);
     if (!ReadZoneNetNode(kludge, &pos, &destination)) return;
@@ -54,7 +58,9 @@ void NoteKludge(std::string_view kludge, AddressKludges* found) {
   } else if (kludge.starts_with("FMPT ") || kludge.starts_with("TOPT ")) {
     SkipSpaces(kludge, &pos);
     uint16_t point = 0;
-    if (!ReadNumber16(kludge, &pos, &point)) return;
+    if (!ReadNumber16(kludge, &pos, &point) || (kludge[0] == 'F' ? found->fmpt : found->topt)) {
+      return;
+    }
     if (kludge[0] == 'F') {
       found->fmpt = true;
       found->originPoint = point;
@@ -69,12 +75,13 @@ std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found) {
   std::string visible;
   visible.reserve(raw.size());
   bool lineStart = true;
+  bool textBegun = false;  // a line of text was met: kludges below it are not noted
   size_t i = 0;
   while (i < raw.size()) {
     if (lineStart && raw[i] == kKludgeMark) {
       size_t end = raw.find_first_of("\r\n", i);
       if (end == std::string_view::npos) end = raw.size();
-      NoteKludge(raw.substr(i + 1, end - i - 1), found);
+      if (!textBegun) NoteKludge(raw.substr(i + 1, end - i - 1), found);
       i = end;
       if (i < raw.size() && raw[i] == '\r') ++i;
       if (i < raw.size() && raw[i] == '\n') ++i;
@@ -82,6 +89,7 @@ std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found) {
     }
     visible.push_back(raw[i]);
     lineStart = raw[i] == '\r' || raw[i] == '\n';
+    if (!lineStart) textBegun = true;  // an empty line is no text yet
     ++i;
   }
   return visible;
