@@ -1,5 +1,6 @@
-// The vocabulary of the configuration file: 40 keywords (the 36 of the
-// original vocabulary, CodePage, GroupedSizes, JoinLines and Keep8Bit), each
+// The vocabulary of the configuration file: 41 keywords (the 36 of the
+// original vocabulary, CodePage, GroupedSizes, JoinLines, Keep8Bit and
+// MailTime), each
 // with the kind of value it takes and the SectionRecord field it fills.
 #ifndef TESSARON_CONFIG_KEYWORD_TABLE_H_
 #define TESSARON_CONFIG_KEYWORD_TABLE_H_
@@ -24,8 +25,9 @@ struct KeywordEntry {
 
 // Deviation: keywords beyond the original 36: CodePage, for HTML lists (the
 // original vocabulary has no web pages and no conversion to UTF-8), and the
-// opt-in options for real boards' text GroupedSizes, JoinLines and Keep8Bit.
-constexpr size_t kKeywordCount = 40;
+// opt-in options for real boards' text GroupedSizes, JoinLines and Keep8Bit,
+// and MailTime, the mail robot's time in a run.
+constexpr size_t kKeywordCount = 41;
 
 // The rows, ordered by keyword name in the shared compare's order.
 extern const KeywordEntry KeywordTable[kKeywordCount];

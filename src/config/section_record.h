@@ -85,6 +85,9 @@ struct SectionRecord {
   int16_t GroupedSizes = 0;
   int16_t Keep8Bit = 0;
   int16_t JoinLines = 0;
+  // Not one of the original keywords: the mail robot's time in a run, in
+  // minutes (below 1: no limit); once it is up, requests wait for the next run.
+  int16_t MailTime = 10;
 };
 
 // The first line template of a section (the only one any consumer uses), or

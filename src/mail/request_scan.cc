@@ -6,6 +6,7 @@
 #include "mail/command_words.h"
 #include "mail/reply.h"
 #include "mail/reply_text.h"
+#include "mail/robot_run.h"
 #include "msgbase/message_bases.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -26,7 +27,6 @@ bool IsRobotName(const SectionRecord& section, std::string_view name) {
 }
 
 bool IsRobotAddress(const SectionRecord& section, const NetAddress& address) {
-  if (section.MailNode.empty()) return true;
   for (const std::string& entry : section.MailNode) {
     int zone = 0, net = 0, node = 0, point = 0;
     ParseAddress(entry, &zone, &net, &node, &point);
@@ -38,26 +38,47 @@ bool IsRobotAddress(const SectionRecord& section, const NetAddress& address) {
   return false;
 }
 
+// What a request has met so far.
+struct RequestState {
+  bool passwordGiven = false;
+  unsigned commands = 0;
+  unsigned wrongPasswords = 0;
+  bool stopped = false;  // no further line of the request runs
+};
+
 // Runs one command line (its first character is not white space).
 void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const NetAddress& sender,
-                    std::string_view line, bool* passwordGiven, ReplyText& reply, FileSystem& files,
-                    PoolCache& pool) {
+                    std::string_view line, RequestState& state, ReplyText& reply, FileSystem& files,
+                    PoolCache& pool, RobotRun& run) {
+  // Deviation (safety): at most kMaxCommandsPerRequest command lines run; one
+  // message of thousands of searches held the run and its locks for minutes.
+  if (++state.commands > kMaxCommandsPerRequest) {
+    reply.Append("Error: More than 50 commands, the rest was not run\r");
+    state.stopped = true;
+    return;
+  }
   const char letter = static_cast<char>(UpperCase(static_cast<unsigned char>(line[0])));
-  // Deviation (safety): the password that follows a P command word is never repeated
-  // in the reply (nor on the console or in the log).
-  const std::string_view quoted = letter == 'P' ? FirstWord(line) : line;
+  // Deviation (safety): a P line is quoted as its letter alone, so that no
+  // spelling of it (P:Secret, Password=Secret) repeats the password.
+  const std::string_view quoted = letter == 'P' ? line.substr(0, 1) : line;
   reply.AppendLine("\r    " + std::string(quoted));
 
+  const std::string address = AddressText(sender);
   int done = 0;
   switch (letter) {
     case 'D':
     case 'M':
-      if (!*passwordGiven) {
+      // Deviation (safety): every D and M is logged with the sender's address.
+      if (!state.passwordGiven) {
         reply.Append("Error: Need password\r");
+        Log(1, "Command from %s refused, no password: %s", address.c_str(),
+            std::string(line).c_str());
         return;
       }
       done = letter == 'D' ? DescribeFile(section, line, areas, reply, files)
                            : MoveAreaFile(section, line, areas, reply, files);
+      Log(1, "Command from %s %s: %s", address.c_str(), done ? "done" : "failed",
+          std::string(line).c_str());
       break;
     case 'F':
       done = FindInPool(section, line, reply, files, pool);
@@ -67,8 +88,26 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
       break;
     case 'P':
       done = CheckPassword(section, line, sender, reply);
-      if (done) *passwordGiven = true;
-      break;
+      // Deviation (safety): every password given is logged with the sender's
+      // address (never the password); three wrong ones end the request, ten
+      // from one address end that address's requests for the run.
+      if (done) {
+        state.passwordGiven = true;
+        Log(1, "Password accepted from %s", address.c_str());
+        break;
+      }
+      Log(1, "Wrong password from %s", address.c_str());
+      reply.Append("Error: Command failed\r");
+      if (run.CountWrongPassword(sender)) {
+        Console("Too many wrong passwords from %s, its requests are not run\n", address.c_str());
+        Log(1, "Too many wrong passwords from %s, its requests are not run", address.c_str());
+        reply.Append("Error: Too many wrong passwords from your address, the rest was not run\r");
+        state.stopped = true;
+      } else if (++state.wrongPasswords >= kMaxWrongPasswordsPerRequest) {
+        reply.Append("Error: Three wrong passwords, the rest was not run\r");
+        state.stopped = true;
+      }
+      return;
     case 'S':
       done = SearchPool(section, line, reply, files, pool);
       break;
@@ -88,11 +127,16 @@ bool IsRequest(const SectionRecord& section, const MessageHeader& header) {
 
 std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
                           const NetAddress& sender, std::string_view text, FileSystem& files,
-                          PoolCache& pool) {
+                          PoolCache& pool, RobotRun& run) {
   ReplyText reply;
-  bool passwordGiven = false;
+  if (run.LockedOut(sender)) {
+    Log(1, "Request from %s not run: too many wrong passwords", AddressText(sender).c_str());
+    reply.Append("Error: Too many wrong passwords from your address, nothing was run\r");
+    return reply.text();
+  }
+  RequestState state;
   size_t pos = 0;
-  while (pos < text.size()) {
+  while (pos < text.size() && !state.stopped) {
     // Lines end at every CR and LF; a run of them is one cut.
     pos = text.find_first_not_of("\r\n", pos);
     if (pos == std::string_view::npos) break;
@@ -102,10 +146,25 @@ std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
     pos = end;
     if (line == "---") break;  // the tear line ends the commands
     if (IsWhiteSpace(static_cast<unsigned char>(line[0]))) continue;
-    RunCommandLine(section, areas, sender, line, &passwordGiven, reply, files, pool);
+    RunCommandLine(section, areas, sender, line, state, reply, files, pool, run);
   }
   return reply.text();
 }
+
+namespace {
+
+// Deviation (safety): the robot's time in a run is bounded (MailTime); once it
+// is up no further request is taken, and the next run goes on with the rest.
+bool TimeIsUp(const SectionRecord& section, Clock& clock, RobotRun& run) {
+  if (run.timeUp()) return true;
+  if (!run.TimeIsUp(clock.Now(), section.MailTime)) return false;
+  Console("The robot's time is up (MailTime %d), requests left for the next run\n",
+          section.MailTime);
+  Log(1, "The robot's time is up (MailTime %d), requests left for the next run", section.MailTime);
+  return true;
+}
+
+}  // namespace
 
 LibraryStartup MailStartup(const SectionRecord& section) {
   LibraryStartup startup;
@@ -125,8 +184,16 @@ LibraryStartup MailStartup(const SectionRecord& section) {
 }
 
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
-                    MessageBaseLibrary& library, ReplySerials& serials) {
+                    MessageBaseLibrary& library, RobotRun& run) {
   const std::string_view name = TextOf(section.name);
+  // Deviation (safety): without MailNode the robot answers nothing; it answered
+  // mail in transit for any address and signed the reply with that address.
+  if (section.MailNode.empty()) {
+    Console("No MailNode for message area %s, no request answered\n", std::string(name).c_str());
+    Log(1, "No MailNode for message area %s, no request answered", std::string(name).c_str());
+    return 0;
+  }
+  if (TimeIsUp(section, platform.clock, run)) return 0;
   const MessageAreaName areaName = ParseMessageAreaName(name);
   library.OpenLibrary(MailStartup(section));
   auto area = library.OpenArea(areaName.path, kAreaOpenExisting, areaName.type);
@@ -149,9 +216,10 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     MessageHeader request;
     const std::optional<std::string> text = ReadRequest(*area, number, &request);
     if (!text || !IsRequest(section, request)) continue;
+    if (TimeIsUp(section, platform.clock, run)) break;
 
     const std::string body =
-        AnswerRequest(section, areas, request.origin, *text, platform.files, pool);
+        AnswerRequest(section, areas, request.origin, *text, platform.files, pool, run);
     MessageHeader reply;
     reply.attributes = kAttributeLocal;
     reply.from = request.to;
@@ -159,7 +227,16 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     reply.subject = request.subject;
     reply.origin = request.destination;
     reply.destination = request.origin;
-    replies += WriteReply(*area, reply, body, originText, platform.clock, serials);
+    // Deviation (mended fault): a request whose reply could not be written is
+    // not marked received, so that the next run answers it; it was marked and
+    // never answered.
+    if (!WriteReply(*area, reply, body, originText, platform.clock, run.serials())) {
+      Console("Reply to %u.Msg not written, request left for the next run\n", number);
+      Log(1, "Reply to message %u of %s not written, request left for the next run", number,
+          std::string(name).c_str());
+      continue;
+    }
+    ++replies;
     MarkProcessed(*area, number);
   }
   // Deviation: the robot writes this line to the run log, so that the sysop

@@ -10,31 +10,36 @@
 #include "config/section_record.h"
 #include "mail/pool_cache.h"
 #include "mail/reply.h"
+#include "mail/robot_run.h"
 #include "msgbase/message_base.h"
 #include "platform/platform.h"
 
 namespace tessaron {
 
-// Scans the message area the section names. 1 when the area could be opened,
-// 0 when not. `serials` gives the MSGID serials of the whole run.
+// Scans the message area the section names. 1 when the area could be opened
+// and scanned, 0 when not: the area cannot be opened, the section has no
+// MailNode, or the robot's time in the run is up. `run` holds what the robot
+// keeps across the sections of the run.
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
-                    MessageBaseLibrary& library, ReplySerials& serials);
+                    MessageBaseLibrary& library, RobotRun& run);
 
 // The start-up of the message-base library for a section: the default zone 2,
 // and the section's MailNode addresses that have a zone.
 LibraryStartup MailStartup(const SectionRecord& section);
 
 // The tests that make a message a request: to one of the robot's names, at one
-// of its addresses (when MailNode is set), not received yet, and not from one
+// of its addresses (MailNode; none without one), not received yet, and not from one
 // of the robot's own names (the robot never answers what it could have written
 // itself, so its replies never start a chain of replies).
 bool IsRequest(const SectionRecord& section, const MessageHeader& header);
 
 // Runs the command lines of one request's text and returns the reply body. The
 // pool searches use the pool that `pool` holds (read at the first search).
+// At most kMaxCommandsPerRequest lines run, and none after three wrong
+// passwords or from an address that gave too many in the run (robot_run.h).
 std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
                           const NetAddress& sender, std::string_view text, FileSystem& files,
-                          PoolCache& pool);
+                          PoolCache& pool, RobotRun& run);
 
 }  // namespace tessaron
 

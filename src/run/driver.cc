@@ -128,11 +128,13 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   // Mail phase (SCAN, whatever the result): every MailScan section with a name.
   if (options.scan) {
     MessageBases library(platform.files);
-    ReplySerials serials;  // one MSGID serial per reply, across all sections
+    // What the robot keeps across all sections: one MSGID serial per reply,
+    // the wrong passwords per address, and its start for its time limit.
+    RobotRun robot(platform.clock.Now());
     for (size_t i = 1; i < sections.size(); ++i) {
       const SectionRecord& section = sections[i];
       if (section.type == SectionType::kMailScan && section.name) {
-        ScanMailSection(section, tables.areas, platform, library, serials);
+        ScanMailSection(section, tables.areas, platform, library, robot);
       }
     }
   }

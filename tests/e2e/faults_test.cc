@@ -198,8 +198,8 @@ TEST_F(FaultBoard, FullDiskDuringAPoolMergeKeepsTheOldPoolForTheLists) {
 }
 
 // A reply too large for the disk leaves no trace: no message, cut short or
-// whole, and no temporary file in the folder. The request is marked all the
-// same, so that its commands never run twice; the next request is answered.
+// whole, and no temporary file in the folder. The request is not marked, so
+// that the next run answers it; the next request is answered.
 TEST_F(FaultBoard, FullDiskDuringAReplyLeavesNoPartialMessage) {
   board.Write("help.txt", JoinCrLf(NumberedLines("Help line ", 100)));
   Configure({});
@@ -217,8 +217,10 @@ TEST_F(FaultBoard, FullDiskDuringAReplyLeavesNoPartialMessage) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"1.msg", "2.msg", "3.msg"}));
-  EXPECT_EQ(MessageAttributes(board.Read("netmail/1.msg")), 0x0005u);
+  EXPECT_EQ(MessageAttributes(board.Read("netmail/1.msg")), 0x0001u);
   EXPECT_EQ(MessageAttributes(board.Read("netmail/2.msg")), 0x0005u);
+  EXPECT_TRUE(Contains(run.output, "Reply to 1.Msg not written, request left for the next run\n"))
+      << run.output;
   const std::string answer = MessageText(board.Read("netmail/3.msg"));
   EXPECT_TRUE(Contains(answer, "\r    X\rError: Command unknown\r")) << answer;
 }

@@ -115,7 +115,7 @@ class ScanEndToEndTest : public ::testing::Test {
                 CrLf({"DescPool pool.txt", "AreaScan areas.lst", "AreaLine ^N ^P",
                       "MailScan netmail", "MailName FileBot", "MailName Files Robot",
                       "MailNode 2:240/100", "MailPasswd 2:240/5 Secret", "MailOrigin Test Board",
-                      "MailHelp help.txt", "MailScan $squish"}));
+                      "MailHelp help.txt", "MailScan $squish", "MailNode 2:240/100"}));
     board.Write("areas.lst", CrLf({"UPLOADS board/up", "TOOLS board/tools"}));
     board.Write("board/up/files.bbs", kCatalog);
     board.Write("board/up/ARC.ZIP", "archive");
