@@ -19,36 +19,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto readAll = [&area] {
     const uint32_t highest = std::min<uint32_t>(area->HighestMessage(), 64);
     for (uint32_t n = 1; n <= highest; ++n) {
-      auto message = area->OpenMessage(tessaron::MessageOpenMode::kReadWrite, n);
-      if (!message) continue;
-      tessaron::MessageHeader header;
-      std::string text;
-      if (message->Read(&header, message->TextLength(), &text) < 0) continue;
-      if (!(header.attributes & tessaron::kAttributeReceived)) {
-        header.attributes |= tessaron::kAttributeReceived;
-        message->Write(header, nullptr, 0, 0, 0, nullptr);
-      }
+      tessaron::NetmailMessage message;
+      if (area->ReadMessage(n, &message) != tessaron::MessageStatus::kDone) continue;
+      if (!(message.header.attributes & tessaron::kAttributeReceived)) (void)area->MarkReceived(n);
     }
   };
   readAll();
-  auto reply = area->OpenMessage(tessaron::MessageOpenMode::kCreate, 0);
-  tessaron::MessageHeader header;
-  header.to = "Fuzz";
-  header.destination = {2, 240, 5, 1};
-  const std::string text = "\r    H\rHelp\r\r---\r";
-  const std::string control = "\x01PID: Tessaron 2.5";
-  const bool appended = reply && reply->Write(header, text.c_str(), text.size() + 1,
-                                              text.size() + 1, control.size() + 1,
-                                              control.c_str()) == 0;
+  tessaron::NetmailMessage reply;
+  reply.header.to = "Fuzz";
+  reply.header.destination = {2, 240, 5, 1};
+  reply.text = "\r    H\rHelp\r\r---\r";
+  reply.control = "\x01PID: Tessaron 2.5";
+  const uint32_t appended = area->Append(reply);
+  (void)area->Sync();
   readAll();
   area.reset();
   // What the robot changed is still a base; an appended reply can be read.
   auto again = tessaron::OpenSquishArea(scope.files, "NET", startup, {1, {}});
   if (!again) std::abort();
-  if (appended) {
-    auto last = again->OpenMessage(tessaron::MessageOpenMode::kRead, again->HighestMessage());
-    std::string read;
-    if (!last || last->Read(&header, last->TextLength(), &read) < 0 || read != text) std::abort();
+  if (appended != 0) {
+    tessaron::NetmailMessage last;
+    if (again->ReadMessage(appended, &last) != tessaron::MessageStatus::kDone ||
+        last.text != reply.text || last.control != reply.control) {
+      std::abort();
+    }
   }
   return 0;
 }

@@ -11,40 +11,39 @@ namespace {
 constexpr size_t kTailRoom = 255;
 }  // namespace
 
-std::optional<std::string> ReadRequest(MessageArea& area, uint32_t number, MessageHeader* header) {
-  auto message = area.OpenMessage(MessageOpenMode::kRead, number);
-  if (!message) {
-    Console("Open %u.Msg failed\n", number);
-    return std::nullopt;
-  }
-  std::string text;
-  if (message->Read(header, message->TextLength(), &text) == -1) {
-    Console("Read %u.Msg failed\n", number);
-    return std::nullopt;
+std::optional<NetmailMessage> ReadRequest(MessageArea& area, uint32_t number) {
+  NetmailMessage message;
+  switch (area.ReadMessage(number, &message)) {
+    case MessageStatus::kDone:
+      break;
+    case MessageStatus::kNotOpened:
+      Console("Open %u.Msg failed\n", number);
+      return std::nullopt;
+    default:
+      Console("Read %u.Msg failed\n", number);
+      return std::nullopt;
   }
   // The robot handles texts as NUL-terminated strings: they end at a NUL.
-  const size_t nul = text.find('\0');
-  if (nul != std::string::npos) text.resize(nul);
-  return text;
+  const size_t nul = message.text.find('\0');
+  if (nul != std::string::npos) message.text.resize(nul);
+  return message;
 }
 
 int MarkProcessed(MessageArea& area, uint32_t number) {
-  auto message = area.OpenMessage(MessageOpenMode::kReadWrite, number);
-  if (!message) {
-    Console("Open %u.Msg failed\n", number);
-    return 0;
+  switch (area.MarkReceived(number)) {
+    case MessageStatus::kDone:
+      return 1;
+    case MessageStatus::kNotOpened:
+      Console("Open %u.Msg failed\n", number);
+      return 0;
+    case MessageStatus::kNotRead:
+      Console("Read %u.Msg failed\n", number);
+      return 0;
+    case MessageStatus::kNotWritten:
+      Console("Write %u.Msg failed\n", number);
+      return 0;
   }
-  MessageHeader header;
-  if (message->Read(&header, 0, nullptr) == -1) {
-    Console("Read %u.Msg failed\n", number);
-    return 0;
-  }
-  header.attributes |= kAttributeReceived;
-  if (message->Write(header, nullptr, 0, 0, 0, nullptr) == -1) {
-    Console("Write %u.Msg failed\n", number);
-    return 0;
-  }
-  return 1;
+  return 0;
 }
 
 void PackStamp(std::time_t time, PackedDate* date, PackedTime* packedTime) {
@@ -77,20 +76,22 @@ uint32_t ReplySerials::Next(std::time_t now) {
   return last_;
 }
 
-int WriteReply(MessageArea& area, MessageHeader header, std::string_view body,
-               std::string_view originText, Clock& clock, ReplySerials& serials) {
-  auto message = area.OpenMessage(MessageOpenMode::kCreate, 0);
-  if (!message) return 0;
+NetmailMessage BuildReply(MessageHeader header, std::string_view body, std::string_view originText,
+                          Clock& clock, ReplySerials& serials) {
   const std::time_t now = clock.Now();
-  const std::string control = BuildControlText(header.origin, serials.Next(now));
-  std::string text(body.substr(0, body.find('\0')));
-  text += BuildTail(originText, header.origin);
+  NetmailMessage reply;
+  reply.control = BuildControlText(header.origin, serials.Next(now));
+  reply.text.assign(body.substr(0, body.find('\0')));
+  reply.text += BuildTail(originText, header.origin);
   PackStamp(now, &header.writtenDate, &header.writtenTime);
   header.arrivedDate = header.writtenDate;
   header.arrivedTime = header.writtenTime;
-  const long written = message->Write(header, text.c_str(), text.size() + 1, text.size() + 1,
-                                      control.size() + 1, control.c_str());
-  return written == -1 ? 0 : 1;
+  reply.header = std::move(header);
+  return reply;
+}
+
+int WriteReply(MessageArea& area, const NetmailMessage& reply) {
+  return area.Append(reply) != 0 ? 1 : 0;
 }
 
 }  // namespace tessaron

@@ -15,9 +15,9 @@
 
 namespace tessaron {
 
-// Reads message `number` with its text; fills the header. Nothing (and a
+// Reads message `number` with its text and control items. Nothing (and a
 // console line) when the message cannot be opened or read.
-std::optional<std::string> ReadRequest(MessageArea& area, uint32_t number, MessageHeader* header);
+std::optional<NetmailMessage> ReadRequest(MessageArea& area, uint32_t number);
 
 // Sets the received attribute of message `number`; 1 on success, 0 on failure.
 int MarkProcessed(MessageArea& area, uint32_t number);
@@ -35,10 +35,14 @@ class ReplySerials {
   uint32_t last_ = 0;
 };
 
-// Writes a reply: `header` as filled by the scan (the dates are set here),
-// `body` followed by the tail with `originText`. 1 when written, 0 when not.
-int WriteReply(MessageArea& area, MessageHeader header, std::string_view body,
-               std::string_view originText, Clock& clock, ReplySerials& serials);
+// A reply: `header` as filled by the scan with the dates of this moment, the
+// control text with the next serial, `body` followed by the tail with
+// `originText`.
+NetmailMessage BuildReply(MessageHeader header, std::string_view body, std::string_view originText,
+                          Clock& clock, ReplySerials& serials);
+
+// Writes a reply built by BuildReply. 1 when written, 0 when not.
+int WriteReply(MessageArea& area, const NetmailMessage& reply);
 
 // Stores a calendar time as local packed date and time words.
 void PackStamp(std::time_t time, PackedDate* date, PackedTime* packedTime);

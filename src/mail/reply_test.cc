@@ -12,52 +12,36 @@ namespace {
 using namespace std::string_view_literals;
 
 // A message base in memory that records what the robot hands to it.
-struct Recorded {
-  MessageHeader header;
-  std::string text, control;
-  size_t textLength = 0, totalLength = 0, controlLength = 0;
-};
-
-class FakeMessage : public Message {
- public:
-  FakeMessage(Recorded* stored, bool failRead, bool failWrite)
-      : stored_(stored), failRead_(failRead), failWrite_(failWrite) {}
-  size_t TextLength() override { return stored_->text.size(); }
-  long Read(MessageHeader* header, size_t count, std::string* text) override {
-    if (failRead_) return -1;
-    *header = stored_->header;
-    if (text) *text = stored_->text.substr(0, count);
-    return text ? static_cast<long>(text->size()) : 0;
-  }
-  long Write(const MessageHeader& header, const char* text, size_t textLength, size_t totalLength,
-             size_t controlLength, const char* control) override {
-    if (failWrite_) return -1;
-    stored_->header = header;
-    if (text) stored_->text.assign(text, textLength);
-    if (control) stored_->control.assign(control, controlLength);
-    stored_->textLength = textLength;
-    stored_->totalLength = totalLength;
-    stored_->controlLength = controlLength;
-    return 0;
-  }
-
- private:
-  Recorded* stored_;
-  bool failRead_, failWrite_;
-};
-
 class FakeArea : public MessageArea {
  public:
   uint32_t HighestMessage() override { return messages.empty() ? 0 : messages.rbegin()->first; }
-  std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) override {
-    if (failOpen) return nullptr;
-    if (mode == MessageOpenMode::kCreate)
-      number = HighestMessage() + 1;
-    else if (!messages.count(number))
-      return nullptr;
-    return std::make_unique<FakeMessage>(&messages[number], failRead, failWrite);
+  uint32_t NextMessage(uint32_t after) override {
+    const auto next = messages.upper_bound(after);
+    return next == messages.end() ? 0 : next->first;
   }
-  std::map<uint32_t, Recorded> messages;
+  MessageStatus ReadMessage(uint32_t number, NetmailMessage* message) override {
+    if (failOpen || !messages.count(number)) return MessageStatus::kNotOpened;
+    if (failRead) return MessageStatus::kNotRead;
+    *message = messages[number];
+    return MessageStatus::kDone;
+  }
+  MessageStatus MarkReceived(uint32_t number) override {
+    if (failOpen || !messages.count(number)) return MessageStatus::kNotOpened;
+    if (failRead) return MessageStatus::kNotRead;
+    if (failWrite) return MessageStatus::kNotWritten;
+    messages[number].header.attributes |= kAttributeReceived;
+    return MessageStatus::kDone;
+  }
+  uint32_t Append(const NetmailMessage& message) override {
+    if (failOpen || failWrite) return 0;
+    const uint32_t number = HighestMessage() + 1;
+    messages[number] = message;
+    return number;
+  }
+  bool Sync() override { return true; }
+  uint32_t MessageLimit() override { return 0; }
+
+  std::map<uint32_t, NetmailMessage> messages;
   bool failOpen = false, failRead = false, failWrite = false;
 };
 
@@ -80,14 +64,11 @@ TEST(WriteReply, WritesControlTextBodyAndTail) {
   header.origin = {2, 240, 100, 7};
   header.destination = {2, 240, 5, 0};
   ReplySerials serials;
-  ASSERT_EQ(WriteReply(area, header, "\r    H\rHelp\r", "My BBS", clock, serials), 1);
-  const Recorded& reply = area.messages.at(1);
+  ASSERT_EQ(WriteReply(area, BuildReply(header, "\r    H\rHelp\r", "My BBS", clock, serials)), 1);
+  const NetmailMessage& reply = area.messages.at(1);
   // The point shows in neither the MSGID nor the origin line.
-  EXPECT_EQ(reply.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c\0"sv);
-  EXPECT_EQ(reply.text, "\r    H\rHelp\r\r---\r * Origin: My BBS (2:240/100)\0"sv);
-  EXPECT_EQ(reply.textLength, reply.text.size());  // the NUL counts
-  EXPECT_EQ(reply.totalLength, reply.text.size());
-  EXPECT_EQ(reply.controlLength, reply.control.size());
+  EXPECT_EQ(reply.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c");
+  EXPECT_EQ(reply.text, "\r    H\rHelp\r\r---\r * Origin: My BBS (2:240/100)");
   EXPECT_EQ(reply.header.writtenDate, MakePackedDate(16, 12, 2026));
   EXPECT_EQ(reply.header.writtenTime, MakePackedTime(9, 30, 4));
   EXPECT_EQ(reply.header.arrivedDate, reply.header.writtenDate);
@@ -99,11 +80,9 @@ TEST(WriteReply, ReportsAReplyThatCannotBeWritten) {
   FakeArea area;
   FixedClock clock(kNow);
   ReplySerials serials;
-  area.failOpen = true;
-  EXPECT_EQ(WriteReply(area, MessageHeader{}, "", "", clock, serials), 0);
-  area.failOpen = false;
   area.failWrite = true;
-  EXPECT_EQ(WriteReply(area, MessageHeader{}, "", "", clock, serials), 0);
+  EXPECT_EQ(WriteReply(area, BuildReply(MessageHeader{}, "", "", clock, serials)), 0);
+  EXPECT_TRUE(area.messages.empty());
 }
 
 TEST(WriteReply, EveryReplyOfARunHasItsOwnSerial) {
@@ -115,7 +94,7 @@ TEST(WriteReply, EveryReplyOfARunHasItsOwnSerial) {
   // Three replies in one second, one after the clock went back, one later.
   for (std::time_t now : {kNow, kNow, kNow, kNow - 60, kNow + 10}) {
     clock.Set(now);
-    ASSERT_EQ(WriteReply(area, header, "", "", clock, serials), 1);
+    ASSERT_EQ(WriteReply(area, BuildReply(header, "", "", clock, serials)), 1);
   }
   std::vector<std::string> ids;
   for (const auto& [number, reply] : area.messages) {
@@ -123,11 +102,9 @@ TEST(WriteReply, EveryReplyOfARunHasItsOwnSerial) {
     // The dates stay the moment of writing, whatever the serial.
     EXPECT_EQ(reply.header.writtenDate, MakePackedDate(16, 12, 2026));
   }
-  EXPECT_THAT(ids, ::testing::ElementsAre("MSGID: 2:240/100 6b225a1c\0"sv,
-                                          "MSGID: 2:240/100 6b225a1d\0"sv,
-                                          "MSGID: 2:240/100 6b225a1e\0"sv,
-                                          "MSGID: 2:240/100 6b225a1f\0"sv,
-                                          "MSGID: 2:240/100 6b225a26\0"sv));
+  EXPECT_THAT(ids, ::testing::ElementsAre("MSGID: 2:240/100 6b225a1c", "MSGID: 2:240/100 6b225a1d",
+                                          "MSGID: 2:240/100 6b225a1e", "MSGID: 2:240/100 6b225a1f",
+                                          "MSGID: 2:240/100 6b225a26"));
 }
 
 TEST(BuildTail, TearLineAloneOrWithOriginCutToFit) {
@@ -169,14 +146,15 @@ TEST(MarkProcessed, SetsTheReceivedBitAndReportsEachFailure) {
 TEST(ReadRequest, ReturnsTheTextOrNothing) {
   FakeArea area;
   area.messages[4].header.from = "Joe";
-  area.messages[4].text = "H\r";
-  MessageHeader header;
-  EXPECT_EQ(ReadRequest(area, 4, &header), "H\r");
-  EXPECT_EQ(header.from, "Joe");
+  area.messages[4].text = std::string("H\r\0F x", 6);  // a text ends at a NUL
+  const auto read = ReadRequest(area, 4);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->text, "H\r");
+  EXPECT_EQ(read->header.from, "Joe");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(ReadRequest(area, 5, &header), std::nullopt);
+  EXPECT_EQ(ReadRequest(area, 5), std::nullopt);
   area.failRead = true;
-  EXPECT_EQ(ReadRequest(area, 4, &header), std::nullopt);
+  EXPECT_EQ(ReadRequest(area, 4), std::nullopt);
   fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Open 5.Msg failed\nRead 4.Msg failed\n");
 }

@@ -1,5 +1,6 @@
 #include "mail/request_scan.h"
 
+#include "areas/disk_redir.h"
 #include "base/compare.h"
 #include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
@@ -166,6 +167,13 @@ bool TimeIsUp(const SectionRecord& section, Clock& clock, RobotRun& run) {
 
 }  // namespace
 
+MailArea MailAreaOf(const SectionRecord& section) {
+  const MessageAreaName name = ParseMessageAreaName(TextOf(section.name));
+  // Deviation: DiskRedir applies to message areas too; without it a base
+  // configured with a drive letter could never be opened on this machine.
+  return {name.type, ApplyDiskRedir(section.DiskRedir, name.path)};
+}
+
 LibraryStartup MailStartup(const SectionRecord& section) {
   LibraryStartup startup;
   startup.defaultZone = kDefaultZone;
@@ -185,23 +193,33 @@ LibraryStartup MailStartup(const SectionRecord& section) {
 
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
                     MessageBaseLibrary& library, RobotRun& run) {
-  const std::string_view name = TextOf(section.name);
+  const std::string name(TextOf(section.name));
   // Deviation (safety): without MailNode the robot answers nothing; it answered
   // mail in transit for any address and signed the reply with that address.
   if (section.MailNode.empty()) {
-    Console("No MailNode for message area %s, no request answered\n", std::string(name).c_str());
-    Log(1, "No MailNode for message area %s, no request answered", std::string(name).c_str());
+    Console("No MailNode for message area %s, no request answered\n", name.c_str());
+    Log(1, "No MailNode for message area %s, no request answered", name.c_str());
     return 0;
   }
   if (TimeIsUp(section, platform.clock, run)) return 0;
-  const MessageAreaName areaName = ParseMessageAreaName(name);
+  const MailArea mailArea = MailAreaOf(section);
   library.OpenLibrary(MailStartup(section));
-  auto area = library.OpenArea(areaName.path, kAreaOpenExisting, areaName.type);
+  auto area = library.OpenArea(mailArea.path, kAreaOpenExisting, mailArea.type);
   if (!area) {
-    Console("Can't open message area %s!\n", std::string(name).c_str());
+    Console("Can't open message area %s!\n", name.c_str());
+    // Deviation: the log says what kept the area from opening, where the
+    // format can tell (a damaged base, a lock another program keeps).
+    const std::string why = library.OpenFailure();
+    if (!why.empty()) Log(1, "Message area %s not opened: %s", name.c_str(), why.c_str());
     library.CloseLibrary();
     return 0;
   }
+  // Deviation: the log says what went wrong with a message that could not be
+  // read, marked or answered, where the format can tell.
+  const auto logFailure = [&area, &name] {
+    const std::string why = area->TakeFailure();
+    if (!why.empty()) Log(1, "Message area %s: %s", name.c_str(), why.c_str());
+  };
   const std::string_view originText = TextOf(section.MailOrigin);
   // The pool is read at the first F or S command of the scan and kept for the
   // later ones: no command of the robot changes it.
@@ -213,13 +231,14 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
   // message that is there but cannot be opened or read is reported.
   for (uint32_t number = area->NextMessage(0); number != 0 && number <= area->HighestMessage();
        number = area->NextMessage(number)) {
-    MessageHeader request;
-    const std::optional<std::string> text = ReadRequest(*area, number, &request);
-    if (!text || !IsRequest(section, request)) continue;
+    const std::optional<NetmailMessage> message = ReadRequest(*area, number);
+    if (!message) logFailure();
+    if (!message || !IsRequest(section, message->header)) continue;
     if (TimeIsUp(section, platform.clock, run)) break;
+    const MessageHeader& request = message->header;
 
     const std::string body =
-        AnswerRequest(section, areas, request.origin, *text, platform.files, pool, run);
+        AnswerRequest(section, areas, request.origin, message->text, platform.files, pool, run);
     MessageHeader reply;
     reply.attributes = kAttributeLocal;
     reply.from = request.to;
@@ -230,22 +249,27 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     // Deviation (mended fault): a request whose reply could not be written is
     // not marked received, so that the next run answers it; it was marked and
     // never answered.
-    if (!WriteReply(*area, reply, body, originText, platform.clock, run.serials())) {
+    const bool written =
+        WriteReply(*area, BuildReply(reply, body, originText, platform.clock, run.serials()));
+    (void)area->Sync();  // the reply is durable before its request is marked
+    logFailure();
+    if (!written) {
       Console("Reply to %u.Msg not written, request left for the next run\n", number);
       Log(1, "Reply to message %u of %s not written, request left for the next run", number,
-          std::string(name).c_str());
+          name.c_str());
       continue;
     }
     ++replies;
     MarkProcessed(*area, number);
+    logFailure();
   }
   // Deviation: the robot writes this line to the run log, so that the sysop
   // learns why a base grows past its limit: it never deletes messages to keep
   // within it, since old netmail may hold requests not yet answered.
   const uint32_t limit = area->MessageLimit();
   if (replies > 0 && limit != 0 && area->HighestMessage() > limit) {
-    Log(2, "Message area %s holds %u messages, more than its limit of %u",
-        std::string(name).c_str(), area->HighestMessage(), limit);
+    Log(2, "Message area %s holds %u messages, more than its limit of %u", name.c_str(),
+        area->HighestMessage(), limit);
   }
   area.reset();
   library.CloseLibrary();

@@ -4,6 +4,7 @@
 #ifndef TESSARON_MAIL_REQUEST_SCAN_H_
 #define TESSARON_MAIL_REQUEST_SCAN_H_
 
+#include <string>
 #include <string_view>
 
 #include "areas/area_table.h"
@@ -22,6 +23,16 @@ namespace tessaron {
 // keeps across the sections of the run.
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
                     MessageBaseLibrary& library, RobotRun& run);
+
+// The message area a MailScan section names: the type its name's prefix
+// chooses, and the path after the prefix with the section's DiskRedir entries
+// applied (a base named D:\FIDO\NETMAIL is found on this machine as a
+// download path is).
+struct MailArea {
+  int type = kAreaTypeStored;
+  std::string path;
+};
+MailArea MailAreaOf(const SectionRecord& section);
 
 // The start-up of the message-base library for a section: the default zone 2,
 // and the section's MailNode addresses that have a zone.

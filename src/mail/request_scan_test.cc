@@ -10,6 +10,7 @@
 #include "platform/command_processor.h"
 #include "platform/real_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/jam_base_bytes.h"
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
 
@@ -239,6 +240,53 @@ TEST(ScanMailSection, MalformedMessagesNeverStopTheScan) {
   EXPECT_EQ(dir.Read("net/3.msg")[186], 0x04);
 }
 
+TEST(ScanMailSection, SaysInTheLogWhatIsWrongWithADamagedBase) {
+  TempDir dir;
+  RealFileSystem files;
+  FixedClock clock(1797413404);
+  SystemCommandProcessor commands;
+  const Platform platform{files, clock, commands};
+  testing_support::JamTestBase base;
+  base.messages = {testing_support::JamRequest("Tessaron", "H\r"),
+                   testing_support::JamRequest("Tessaron", "H\r")};
+  base.messages[0].revision = 2;
+  auto bytes = testing_support::BuildJamBase(base);
+  dir.Write("fido/NET.JHR", "JAN" + bytes.jhr.substr(3));
+  dir.Write("fido/NET.JDT", bytes.jdt);
+  dir.Write("fido/NET.JDX", bytes.jdx);
+  dir.Write("fido/NET.JLR", bytes.jlr);
+  // The board's DOS path reaches the base through DiskRedir.
+  SectionRecord section;
+  section.name = std::make_shared<std::string>("!D:\\FIDO\\NET");
+  section.DiskRedir = {"D:\\FIDO\\ " + dir.Path("fido") + "/"};
+  section.MailHelp = std::make_shared<std::string>(dir.Path("missing"));
+  section.MailNode = {"2:240/100"};
+  MessageBases library(files, clock);
+  RobotRun run(clock.Now());
+  testing_support::LogLines log(1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library, run), 0);
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open message area !D:\\FIDO\\NET!\n");
+  const std::string stem = dir.Path("fido") + "/NET";
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"Message area !D:\\FIDO\\NET not opened: " +
+                                                  stem + ".jhr: no JAM signature"});
+
+  // Sound but for one message: that one is reported, the other answered.
+  dir.Write("fido/NET.JHR", bytes.jhr);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library, run), 1);
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Open 1.Msg failed\n");
+  EXPECT_EQ(log.Lines().back(), "Message area !D:\\FIDO\\NET: message 1: header revision 2");
+  const auto back = testing_support::ReadJamBase(dir.Read("fido/NET.JHR"), dir.Read("fido/NET.JDT"),
+                                                 dir.Read("fido/NET.JDX"));
+  ASSERT_EQ(back.messages.size(), 3u);
+  EXPECT_EQ(back.messages[0].attribute, 0x02000014u);  // untouched
+  EXPECT_EQ(back.messages[1].attribute, 0x0200001Cu);  // answered and marked
+  EXPECT_EQ(back.messages[2].Subfield(testing_support::kJamTestReceiver), "Joe User");
+}
+
 // A clock that moves on by a minute each time it is asked.
 class MinuteClock : public Clock {
  public:
@@ -268,7 +316,7 @@ class ScanTest : public ::testing::Test {
   std::string Scan(FileSystem& files, Clock& clock, RobotRun& run, int expected = 1) {
     SystemCommandProcessor commands;
     const Platform platform{files, clock, commands};
-    MessageBases library(files);
+    MessageBases library(files, clock);
     testing::internal::CaptureStdout();
     EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library, run), expected);
     fflush(stdout);

@@ -1,13 +1,24 @@
 // The message-base layer of the mail robot.
 //
 // The robot reads its requests and writes its replies only through these
-// interfaces: a library that opens message areas, an area that knows its
-// highest message number and opens messages, and a message that reports its
-// text length, reads its header and text, and writes a header, a text and
-// control text. Closing is the destruction of a handle. Tests replace the
-// library; MessageBases (message_bases.h) is the real one, which knows every
-// format: a folder of stored messages (stored/), a Squish base (squish/).
-// What the formats share about netmail text lives in fidonet/.
+// interfaces: a library that opens message areas, and an area that knows its
+// highest message number, reads a message, marks one received, appends a new
+// one and makes its changes durable. Closing an area is its destruction. Tests
+// replace the library; MessageBases (message_bases.h) is the real one, which
+// knows every format: a folder of stored messages (stored/), a Squish base
+// (squish/), a JAM base (jam/). What the formats share about netmail text
+// lives in fidonet/.
+//
+// Durability, which the robot's journal (mail/) builds on:
+//  - Append returns once the new message's content is on the disk, so that a
+//    power cut never leaves it cut under its number; what publishes it (a
+//    folder's entry, a base's header or index record) is made durable by Sync;
+//  - MarkReceived rewrites a header in place and flushes nothing: a mark lost
+//    in a power cut is made again from the robot's journal, which remembers
+//    the requests it answered;
+//  - Sync flushes what publishes the messages appended since the last Sync,
+//    and nothing else.
+// A run killed at any instant leaves every message whole or absent, never cut.
 #ifndef TESSARON_MSGBASE_MESSAGE_BASE_H_
 #define TESSARON_MSGBASE_MESSAGE_BASE_H_
 
@@ -32,7 +43,8 @@ constexpr uint32_t kAttributeLocal = 0x0100;
 constexpr size_t kNameRoom = 36;
 constexpr size_t kSubjectRoom = 72;
 
-// Message numbers run from 1 to this; texts are shorter than 64 KB.
+// Message numbers of a folder of stored messages run from 1 to this (a base
+// numbers its messages with 32 bits); texts are shorter than 64 KB.
 constexpr uint32_t kMaxMessageNumber = 32767;
 constexpr size_t kMaxTextLength = 65535;
 
@@ -50,49 +62,63 @@ struct MessageHeader {
   PackedTime arrivedTime = 0;
 };
 
-enum class MessageOpenMode {
-  kCreate = 0,  // with number 0: a new message after the last
-  kRead = 1,
-  kReadWrite = 3,
+// A netmail message as the robot reads and writes it.
+struct NetmailMessage {
+  MessageHeader header;
+  // The text without its kludge lines (those starting with 0x01) and without
+  // the NUL that ends it on disk; lines end in CR.
+  std::string text;
+  // The control items (PID, MSGID, REPLY, ...), each introduced by 0x01, in
+  // the order they are stored, without line ends. The addressing items INTL,
+  // FMPT and TOPT are not among them: they are the header's addresses, read
+  // into it and written from it.
+  std::string control;
 };
 
-// One open message; closed when destroyed.
-class Message {
- public:
-  virtual ~Message() = default;
-  // Byte length of the message text (control information excluded).
-  virtual size_t TextLength() = 0;
-  // Fills the header and up to `count` bytes of the text from its start into
-  // `text` (replacing its content). With a null `text` the header alone is
-  // read. Returns the number of text bytes, -1 on failure.
-  virtual long Read(MessageHeader* header, size_t count, std::string* text) = 0;
-  // Writes the message from its start. The lengths count the terminating NUL
-  // of the text and of the control text (items each introduced by 0x01).
-  // With no text, all lengths 0 and no control text the header alone is
-  // rewritten. Returns 0, or -1 on failure.
-  virtual long Write(const MessageHeader& header, const char* text, size_t textLength,
-                     size_t totalLength, size_t controlLength, const char* control) = 0;
+// What a message operation met.
+enum class MessageStatus {
+  kDone,
+  kNotOpened,   // no such message, or its file or record cannot be reached
+  kNotRead,     // it is there but does not read as a message
+  kNotWritten,  // writing it failed; what was there is unchanged
 };
 
 // One open message area; closed when destroyed.
 class MessageArea {
  public:
   virtual ~MessageArea() = default;
-  // The highest message number in the area; 0 when it holds none.
+  // The highest message number in the area; 0 when it holds none. Read anew
+  // on every call: other programs may add messages meanwhile.
   virtual uint32_t HighestMessage() = 0;
   // The lowest message number above `after` that the area holds, 0 when there
-  // is none. Numbers may have gaps (deleted messages); this default knows none.
-  virtual uint32_t NextMessage(uint32_t after) { return after < HighestMessage() ? after + 1 : 0; }
-  // Opens message `number` (kCreate with 0: a new message); null on failure.
-  virtual std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) = 0;
+  // is none. Numbers may have gaps (deleted messages).
+  virtual uint32_t NextMessage(uint32_t after) = 0;
+  // Reads message `number` into `message`.
+  virtual MessageStatus ReadMessage(uint32_t number, NetmailMessage* message) = 0;
+  // Sets the received attribute of message `number` and nothing else of it.
+  // A format that can tell marks the message last read as `number` even when
+  // another program renumbered the area since (Squish: by its unique id).
+  virtual MessageStatus MarkReceived(uint32_t number) = 0;
+  // Adds `message` after the last one: its header, its control items with the
+  // addressing items its header calls for, and its text. Returns the new
+  // message's number, 0 when it could not be written (nothing of it shows then).
+  virtual uint32_t Append(const NetmailMessage& message) = 0;
+  // Makes the messages appended through this area since the last Sync durable
+  // (see above). False when a flush failed.
+  virtual bool Sync() = 0;
   // The most messages the area wants to keep, 0 for no limit. The robot never
   // deletes messages to keep within it.
-  virtual uint32_t MessageLimit() { return 0; }
+  virtual uint32_t MessageLimit() = 0;
+  // Why the last call that failed failed, in words for the log (the file or
+  // message and what is wrong with it); empty when there is nothing more to
+  // say. Taking it clears it.
+  virtual std::string TakeFailure() { return {}; }
 };
 
 constexpr int kAreaOpenExisting = 0;  // open an existing area, never create it
 constexpr int kAreaTypeStored = 1;    // a directory holding one file per message
 constexpr int kAreaTypeSquish = 2;    // a Squish base
+constexpr int kAreaTypeJam = 3;       // a JAM base
 
 // How long a base locked by another program is waited for: so many tries of
 // the lock, with a pause between them (about five seconds by default).
@@ -116,6 +142,9 @@ class MessageBaseLibrary {
   virtual void CloseLibrary() = 0;
   // Opens an area; null on failure.
   virtual std::unique_ptr<MessageArea> OpenArea(std::string_view path, int mode, int type) = 0;
+  // Why the last OpenArea that failed failed, in words for the log; empty
+  // when there is nothing more to say.
+  virtual std::string OpenFailure() { return {}; }
 };
 
 }  // namespace tessaron

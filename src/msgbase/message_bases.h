@@ -4,9 +4,11 @@
 // chooses the format:
 //   "$"  a Squish base (squish/): the rest of the name is the base's path
 //        without extension;
+//   "!"  a JAM base (jam/): the rest of the name is the base's path without
+//        extension;
 //   any other character: a folder of "<n>.msg" files (stored/), the whole
 //        name being the folder.
-// Adding a format means a folder of its own beside stored/ and squish/ and one
+// Adding a format means a folder of its own beside stored/, squish/ and jam/ and one
 // row in kFormats (message_bases.cc): its prefix, its area type, how it opens
 // and whether its path is a folder or a base inside one.
 #ifndef TESSARON_MSGBASE_MESSAGE_BASES_H_
@@ -17,6 +19,7 @@
 #include <string_view>
 
 #include "msgbase/message_base.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace tessaron {
@@ -30,23 +33,30 @@ struct MessageAreaName {
 MessageAreaName ParseMessageAreaName(std::string_view sectionName);
 
 // The folder whose lock keeps two runs from changing the area at once: a
-// folder of messages itself, or the folder that holds a base's files.
-std::string MessageAreaFolder(std::string_view sectionName);
+// folder of messages itself, or the folder that holds a base's files; of the
+// area of `type` at `path` (the section name without its prefix).
+std::string MessageAreaFolder(int type, std::string_view path);
 
-// The message-base library over every format.
+// The message-base library over every format. `clock` dates the marks of
+// formats that keep the moment a message was received (JAM); without one the
+// system clock does.
 class MessageBases : public MessageBaseLibrary {
  public:
-  explicit MessageBases(FileSystem& files) : files_(files) {}
+  explicit MessageBases(FileSystem& files);
+  MessageBases(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
   void OpenLibrary(const LibraryStartup& startup) override { startup_ = startup; }
   void CloseLibrary() override {}
   std::unique_ptr<MessageArea> OpenArea(std::string_view path, int mode, int type) override;
+  std::string OpenFailure() override { return failure_; }
   // How long a base locked by another program is waited for.
   void SetLockWait(const BaseLockWait& wait) { wait_ = wait; }
 
  private:
   FileSystem& files_;
+  Clock& clock_;
   LibraryStartup startup_;
   BaseLockWait wait_;
+  std::string failure_;
 };
 
 }  // namespace tessaron

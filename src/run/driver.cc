@@ -127,7 +127,7 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
 
   // Mail phase (SCAN, whatever the result): every MailScan section with a name.
   if (options.scan) {
-    MessageBases library(platform.files);
+    MessageBases library(platform.files, platform.clock);
     // What the robot keeps across all sections: one MSGID serial per reply,
     // the wrong passwords per address, and its start for its time limit.
     RobotRun robot(platform.clock.Now());

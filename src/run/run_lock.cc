@@ -1,6 +1,7 @@
 #include "run/run_lock.h"
 
 #include "base/text_helpers.h"
+#include "mail/request_scan.h"
 #include "msgbase/message_bases.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
@@ -30,7 +31,8 @@ std::vector<std::string> RunLockPaths(const RunOptions& options, const SectionTa
     if (options.scan && section.type == SectionType::kAreaScan) AddFolderOf(name, &paths);
     if (options.list && section.type == SectionType::kList) AddFolderOf(name, &paths);
     if (options.scan && section.type == SectionType::kMailScan && !name.empty()) {
-      paths.push_back(MessageAreaFolder(name));
+      const MailArea area = MailAreaOf(section);
+      paths.push_back(MessageAreaFolder(area.type, area.path));
     }
   }
   return paths;

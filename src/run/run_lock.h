@@ -6,9 +6,10 @@
 //   - always the configuration file (two runs of one configuration);
 //   - POOL: the folder of every DescPool (the pool, its backup and temporary
 //     files live there);
-//   - SCAN: every MailScan folder (a netmail folder; for a "$" base, the folder
-//     of its files), and the folders of the area file (AreaDat) and of every
-//     AreaScan list, through which the catalogs that D and M change are found;
+//   - SCAN: every MailScan folder (a netmail folder; for a "$" or "!" base, the
+//     folder of its files; after the section's DiskRedir), and the folders of
+//     the area file (AreaDat) and of every AreaScan list, through which the
+//     catalogs that D and M change are found;
 //   - LIST: the folder of every List section's list file.
 // The locks are advisory locks of the system on the existing files and folders
 // (no lock file is made, none is left behind); the system drops them when the

@@ -51,5 +51,20 @@ TEST(RunLockTest, APathWithoutLocksIsNamedAndTheRunGoesOn) {
   EXPECT_EQ(log.Lines(), std::vector<std::string>{line});
 }
 
+TEST(RunLockTest, EveryMessageAreaFolderIsLockedWhereDiskRedirPutsIt) {
+  RunOptions options;
+  options.configFile = "Tessaron.Cfg";
+  options.scan = true;
+  SectionTable sections(4);
+  const char* names[] = {"NETMAIL", "$SQUISH\\NET", "!D:\\FIDO\\NET"};
+  for (size_t i = 1; i < sections.size(); ++i) {
+    sections[i].type = SectionType::kMailScan;
+    sections[i].name = std::make_shared<std::string>(names[i - 1]);
+    sections[i].DiskRedir = {"D:\\FIDO\\ /srv/fido/"};
+  }
+  EXPECT_EQ(RunLockPaths(options, sections),
+            (std::vector<std::string>{"Tessaron.Cfg", "NETMAIL", "SQUISH\\", "/srv/fido/"}));
+}
+
 }  // namespace
 }  // namespace tessaron

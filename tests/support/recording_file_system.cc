@@ -19,19 +19,51 @@ class RecordingFileSystem::CountingSource : public ByteSource {
 
 class RecordingFileSystem::CountingSink : public ByteSink {
  public:
-  CountingSink(std::unique_ptr<ByteSink> inner, Traffic* traffic)
-      : inner_(std::move(inner)), traffic_(traffic) {}
+  CountingSink(std::unique_ptr<ByteSink> inner, Traffic* traffic, RecordingFileSystem& owner)
+      : inner_(std::move(inner)), traffic_(traffic), owner_(owner) {}
   FileResult Write(const char* data, size_t size) override {
     const FileResult written = inner_->Write(data, size);
     if (written) traffic_->written += size;
     return written;
   }
-  FileResult Sync() override { return inner_->Sync(); }
+  FileResult Sync() override {
+    owner_.Note(Call::kFlush, traffic_->path);
+    return inner_->Sync();
+  }
   FileResult Close() override { return inner_->Close(); }
 
  private:
   std::unique_ptr<ByteSink> inner_;
   Traffic* traffic_;
+  RecordingFileSystem& owner_;
+};
+
+class RecordingFileSystem::CountingUpdate : public UpdateFile {
+ public:
+  CountingUpdate(std::unique_ptr<UpdateFile> inner, Traffic* traffic, RecordingFileSystem& owner)
+      : inner_(std::move(inner)), traffic_(traffic), owner_(owner) {}
+  long ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    const long n = inner_->ReadAt(offset, buffer, size);
+    if (n > 0) traffic_->read += static_cast<uint64_t>(n);
+    return n;
+  }
+  bool WriteAt(uint64_t offset, const char* data, size_t size) override {
+    const bool written = inner_->WriteAt(offset, data, size);
+    if (written) traffic_->written += size;
+    return written;
+  }
+  bool Size(uint64_t* size) override { return inner_->Size(size); }
+  bool Sync() override {
+    owner_.Note(Call::kFlush, traffic_->path);
+    return inner_->Sync();
+  }
+  bool TryLockFirstByte() override { return inner_->TryLockFirstByte(); }
+  void UnlockFirstByte() override { inner_->UnlockFirstByte(); }
+
+ private:
+  std::unique_ptr<UpdateFile> inner_;
+  Traffic* traffic_;
+  RecordingFileSystem& owner_;
 };
 
 RecordingFileSystem::RecordingFileSystem()
@@ -91,7 +123,7 @@ std::unique_ptr<ByteSink> RecordingFileSystem::OpenForWriting(std::string_view p
   Note(Call::kWrite, path);
   auto sink = inner().OpenForWriting(path, mode);
   if (!sink) return nullptr;
-  return std::make_unique<CountingSink>(std::move(sink), Open(path));
+  return std::make_unique<CountingSink>(std::move(sink), Open(path), *this);
 }
 
 FileResult RecordingFileSystem::QueryFileStatus(std::string_view path, FileStatus* status) {
@@ -122,7 +154,25 @@ FileResult RecordingFileSystem::RenameNew(std::string_view from, std::string_vie
 
 FileResult RecordingFileSystem::CopyFile(std::string_view from, std::string_view to) {
   Note(Call::kCopy, from);
+  Note(Call::kFlush, to);  // a copy is flushed before it counts as made
   return inner().CopyFile(from, to);
+}
+
+FileResult RecordingFileSystem::LinkNew(std::string_view from, std::string_view to) {
+  Note(Call::kLink, from);
+  return inner().LinkNew(from, to);
+}
+
+FileResult RecordingFileSystem::SyncDirectory(std::string_view directory) {
+  Note(Call::kFlushFolder, directory);
+  return inner().SyncDirectory(directory);
+}
+
+std::unique_ptr<UpdateFile> RecordingFileSystem::OpenForUpdate(std::string_view path) {
+  Note(Call::kUpdate, path);
+  auto file = inner().OpenForUpdate(path);
+  if (!file) return nullptr;
+  return std::make_unique<CountingUpdate>(std::move(file), Open(path), *this);
 }
 
 }  // namespace tessaron::testing_support

@@ -26,8 +26,12 @@ enum class Call {
   kScan,      // ScanDirectory
   kRemove,
   kRename,    // Rename and RenameNew (path: the source)
-  kCopy,      // path: the source
+  kCopy,      // path: the source (the copy's flush is counted as a kFlush too)
   kFold,      // a directory read for a lookup in other letter case (native path)
+  kFlush,        // a file's data flushed to the disk: ByteSink or UpdateFile Sync
+  kFlushFolder,  // SyncDirectory
+  kLink,         // LinkNew (path: the source)
+  kUpdate,       // OpenForUpdate
 };
 
 class RecordingFileSystem : public ForwardingFileSystem {
@@ -45,6 +49,8 @@ class RecordingFileSystem : public ForwardingFileSystem {
   // Bytes read from and written to files whose path contains `fragment`.
   uint64_t BytesRead(std::string_view fragment = {}) const;
   uint64_t BytesWritten(std::string_view fragment = {}) const;
+  // Flushes to the disk of files and folders (a copy flushes its target).
+  size_t Flushes() const { return Count(Call::kFlush) + Count(Call::kFlushFolder); }
   // Forgets what was recorded so far.
   void Clear();
 
@@ -58,6 +64,9 @@ class RecordingFileSystem : public ForwardingFileSystem {
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult RenameNew(std::string_view from, std::string_view to) override;
   FileResult CopyFile(std::string_view from, std::string_view to) override;
+  FileResult LinkNew(std::string_view from, std::string_view to) override;
+  FileResult SyncDirectory(std::string_view directory) override;
+  std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view path) override;
 
  private:
   struct Traffic {
@@ -67,6 +76,7 @@ class RecordingFileSystem : public ForwardingFileSystem {
   };
   class CountingSource;
   class CountingSink;
+  class CountingUpdate;
 
   void Note(Call call, std::string_view path) { calls_.push_back({call, std::string(path)}); }
   Traffic* Open(std::string_view path);

@@ -71,7 +71,42 @@ void NoteKludge(std::string_view kludge, AddressKludges* found) {
   }
 }
 
-std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found) {
+bool IsAddressKludge(std::string_view kludge) {
+  return kludge.starts_with("INTL ") || kludge.starts_with("FMPT ") || kludge.starts_with("TOPT ");
+}
+
+namespace {
+
+// One kludge (without its 0x01 and line end): an addressing one is noted
+// (dropped when `found` is null); the others go to `control`. A kludge holding 0x01 counts as the items it
+// separates there, as a control text is read; an addressing item among them
+// is dropped, so that the control text never carries one.
+void NoteItem(std::string_view item, AddressKludges* found, std::string* control) {
+  if (IsAddressKludge(item)) {
+    if (found) NoteKludge(item, found);
+    return;
+  }
+  if (!control) return;
+  size_t start = 0;
+  while (start <= item.size()) {
+    size_t end = item.find(kKludgeMark, start);
+    if (end == std::string_view::npos) end = item.size();
+    const std::string_view piece = item.substr(start, end - start);
+    if (!piece.empty() && !IsAddressKludge(piece)) {
+      *control += kKludgeMark;
+      control->append(piece);
+    }
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void SplitControlItems(std::string_view items, AddressKludges* found, std::string* control) {
+  for (std::string_view item : ControlItems(items)) NoteItem(item, found, control);
+}
+
+std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found, std::string* control) {
   std::string visible;
   visible.reserve(raw.size());
   bool lineStart = true;
@@ -81,7 +116,7 @@ std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found) {
     if (lineStart && raw[i] == kKludgeMark) {
       size_t end = raw.find_first_of("\r\n", i);
       if (end == std::string_view::npos) end = raw.size();
-      if (!textBegun) NoteKludge(raw.substr(i + 1, end - i - 1), found);
+      NoteItem(raw.substr(i + 1, end - i - 1), textBegun ? nullptr : found, control);
       i = end;
       if (i < raw.size() && raw[i] == '\r') ++i;
       if (i < raw.size() && raw[i] == '\n') ++i;
@@ -139,6 +174,31 @@ uint16_t ZoneWithinZone(const LibraryStartup& startup, const NetAddress& destina
     }
   }
   return startup.defaultZone;
+}
+
+bool ReadNetAddress(std::string_view text, NetAddress* address) {
+  const size_t at = text.find('@');
+  if (at != std::string_view::npos) text = text.substr(0, at);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  NetAddress read;
+  size_t pos = 0;
+  if (text.find(':') != std::string_view::npos) {
+    if (!ReadNumber16(text, &pos, &read.zone) || pos >= text.size() || text[pos++] != ':') {
+      return false;
+    }
+  }
+  if (!ReadNumber16(text, &pos, &read.net) || pos >= text.size() || text[pos++] != '/' ||
+      !ReadNumber16(text, &pos, &read.node)) {
+    return false;
+  }
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    if (!ReadNumber16(text, &pos, &read.point)) return false;
+  }
+  if (pos != text.size()) return false;
+  *address = read;
+  return true;
 }
 
 std::string FtsDateText(PackedDate date, PackedTime time) {

@@ -1,7 +1,7 @@
 // Squish bases as message areas: opening, reading, and the message handles.
 #include "msgbase/squish/squish_base.h"
 
-#include <cstring>
+#include <map>
 #include <thread>
 
 #include "msgbase/squish/squish_files.h"
@@ -84,7 +84,7 @@ bool LoadSquishMessage(SquishFiles& files, uint32_t number, const LibraryStartup
   SquishLoaded read;
   uint32_t headerUid = 0;
   read.decoded = DecodeSquishMessage(bytes, frame.controlLength, startup, &read.header, &headerUid,
-                                     &read.text);
+                                     &read.text, &read.control);
   // A header that names another message than its index record: the index was
   // read at another moment than the frame, or the base is damaged.
   if (read.decoded && (read.header.attributes & kSquishAttributeUid) && headerUid != record.uid) {
@@ -96,49 +96,6 @@ bool LoadSquishMessage(SquishFiles& files, uint32_t number, const LibraryStartup
 }
 
 namespace {
-
-class SquishArea;
-
-class SquishMessage : public Message {
- public:
-  SquishMessage(SquishFiles& files, MessageOpenMode mode, SquishLoaded loaded)
-      : files_(files), mode_(mode), loaded_(std::move(loaded)) {}
-
-  size_t TextLength() override { return loaded_.decoded ? loaded_.text.size() : 0; }
-
-  long Read(MessageHeader* header, size_t count, std::string* text) override {
-    if (!loaded_.decoded || mode_ == MessageOpenMode::kCreate) return -1;
-    *header = loaded_.header;
-    if (!text) return 0;
-    text->assign(loaded_.text, 0, std::min(count, loaded_.text.size()));
-    return static_cast<long>(text->size());
-  }
-
-  long Write(const MessageHeader& header, const char* text, size_t textLength, size_t totalLength,
-             size_t controlLength, const char* control) override {
-    const bool headerAlone =
-        !text && textLength == 0 && totalLength == 0 && controlLength == 0 && !control;
-    if (mode_ == MessageOpenMode::kCreate) {
-      if (headerAlone || written_) return -1;
-      const std::string_view body = text ? std::string_view(text, strnlen(text, textLength)) : "";
-      const std::string_view items =
-          control ? std::string_view(control, strnlen(control, controlLength)) : "";
-      written_ = AppendSquishMessage(files_, header, body, items);
-      return written_ ? 0 : -1;
-    }
-    // An existing message: its header alone is rewritten in place.
-    if (mode_ != MessageOpenMode::kReadWrite || !headerAlone || !loaded_.decoded) return -1;
-    if (!RewriteSquishHeader(files_, loaded_.uid, loaded_.header, header)) return -1;
-    loaded_.header = header;
-    return 0;
-  }
-
- private:
-  SquishFiles& files_;
-  MessageOpenMode mode_;
-  SquishLoaded loaded_;
-  bool written_ = false;
-};
 
 class SquishArea : public MessageArea {
  public:
@@ -159,26 +116,73 @@ class SquishArea : public MessageArea {
     return count_;
   }
 
+  // Numbers run from 1 to the count without gaps.
+  uint32_t NextMessage(uint32_t after) override {
+    return after < HighestMessage() ? after + 1 : 0;
+  }
+
   uint32_t MessageLimit() override { return limit_; }
 
-  std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) override {
-    if (mode == MessageOpenMode::kCreate) {
-      if (number != 0) return nullptr;  // only new messages are created
-      return std::make_unique<SquishMessage>(files_, mode, SquishLoaded());
-    }
+  MessageStatus ReadMessage(uint32_t number, NetmailMessage* message) override {
     SquishLoaded loaded;
-    if (!LoadSquishMessage(files_, number, startup_, &loaded)) {
-      // Read without the lock, the message may have been caught in the middle
-      // of another program's change: once more under the lock.
-      if (!files_.Lock()) return nullptr;
-      const bool read = LoadSquishMessage(files_, number, startup_, &loaded);
-      files_.Unlock();
-      if (!read) return nullptr;
+    if (!Load(number, &loaded)) return MessageStatus::kNotOpened;
+    if (!loaded.decoded) return MessageStatus::kNotRead;
+    read_[number] = {loaded.uid, loaded.header};
+    message->header = std::move(loaded.header);
+    message->text = std::move(loaded.text);
+    message->control = std::move(loaded.control);
+    return MessageStatus::kDone;
+  }
+
+  // The message read as `number` is found again by its unique id, since
+  // another program may have renumbered the base since it was read.
+  MessageStatus MarkReceived(uint32_t number) override {
+    auto known = read_.find(number);
+    if (known == read_.end()) {
+      SquishLoaded loaded;
+      if (!Load(number, &loaded)) return MessageStatus::kNotOpened;
+      if (!loaded.decoded) return MessageStatus::kNotRead;
+      known = read_.emplace(number, ReadHeader{loaded.uid, loaded.header}).first;
     }
-    return std::make_unique<SquishMessage>(files_, mode, std::move(loaded));
+    MessageHeader after = known->second.header;
+    after.attributes |= kAttributeReceived;
+    // The mark is not flushed: see Sync.
+    if (!RewriteSquishHeader(files_, known->second.uid, known->second.header, after)) {
+      return MessageStatus::kNotWritten;
+    }
+    read_.erase(known);
+    return MessageStatus::kDone;
+  }
+
+  uint32_t Append(const NetmailMessage& message) override {
+    uint32_t number = 0;
+    if (!AppendSquishMessage(files_, message.header, message.text, message.control, &number)) {
+      return 0;
+    }
+    appended_ = true;
+    return number;
+  }
+
+  // The base header that publishes the appended messages; their frames and
+  // index records were flushed before it was written. Marks are not flushed
+  // (message_base.h), though a mark made before lands with the header.
+  bool Sync() override {
+    if (!appended_) return true;
+    appended_ = false;
+    return files_.data->Sync();
   }
 
  private:
+  // Reads message `number`; read without the lock, it may have been caught in
+  // the middle of another program's change: then once more under the lock.
+  bool Load(uint32_t number, SquishLoaded* loaded) {
+    if (LoadSquishMessage(files_, number, startup_, loaded)) return true;
+    if (!files_.Lock()) return false;
+    const bool read = LoadSquishMessage(files_, number, startup_, loaded);
+    files_.Unlock();
+    return read;
+  }
+
   bool Refresh() {
     SquishBaseHeader header;
     uint32_t count = 0;
@@ -188,10 +192,18 @@ class SquishArea : public MessageArea {
     return true;
   }
 
+  // What a later mark needs of a message read: its unique id and its header.
+  struct ReadHeader {
+    uint32_t uid = 0;
+    MessageHeader header;
+  };
+
   SquishFiles files_;
   LibraryStartup startup_;
+  std::map<uint32_t, ReadHeader> read_;  // by the number it was read as
   uint32_t count_ = 0;
   uint32_t limit_ = 0;
+  bool appended_ = false;  // a message was appended since the last Sync
 };
 
 }  // namespace

@@ -18,10 +18,11 @@
 //   its index record), after finding it again by its unique id under the lock,
 //   since another program may have renumbered the base.
 // - A new message is appended at the logical end of the data: the frame first,
-//   then the link from the previous frame, the index record, and the base
-//   header last, so that a crash at any step leaves the base as it was. Free
-//   frames are never reused, and the base is never trimmed to its message
-//   limit: deleting old netmail could delete requests not yet answered.
+//   then the link from the previous frame (both flushed), the index record
+//   (flushed), and the base header last, so that a crash or a power cut at any
+//   step leaves the base as it was; the header is flushed by Sync. Free frames
+//   are never reused, and the base is never trimmed to its message limit:
+//   deleting old netmail could delete requests not yet answered.
 #ifndef TESSARON_MSGBASE_SQUISH_SQUISH_BASE_H_
 #define TESSARON_MSGBASE_SQUISH_SQUISH_BASE_H_
 

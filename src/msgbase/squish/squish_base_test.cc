@@ -9,6 +9,7 @@
 #include "msgbase/squish/squish_format.h"
 #include "msgbase/stored/stored_message.h"
 #include "platform/real_file_system.h"
+#include "support/recording_file_system.h"
 #include "support/squish_base_bytes.h"
 #include "support/temp_dir.h"
 
@@ -16,6 +17,8 @@ namespace tessaron {
 namespace {
 
 using testing_support::BuildSquishBase;
+using testing_support::Call;
+using testing_support::RecordingFileSystem;
 using testing_support::ReadSquishBase;
 using testing_support::SquishRequest;
 using testing_support::SquishTestBase;
@@ -29,8 +32,9 @@ class SquishBaseTest : public ::testing::Test {
     dir.Write("net.sqd", files.sqd);
     dir.Write("net.sqi", files.sqi);
   }
-  std::unique_ptr<MessageArea> Open(int attempts = 3) {
-    MessageBases library(real);
+  std::unique_ptr<MessageArea> Open(int attempts = 3) { return OpenThrough(real, attempts); }
+  std::unique_ptr<MessageArea> OpenThrough(FileSystem& files, int attempts = 3) {
+    MessageBases library(files);
     LibraryStartup startup;
     startup.ownAddresses = {{1, 240, 100, 0}};
     library.OpenLibrary(startup);
@@ -42,16 +46,17 @@ class SquishBaseTest : public ::testing::Test {
   }
   // Reads message `number`; the text, or "(none)".
   std::string Text(MessageArea& area, uint32_t number, MessageHeader* header = nullptr) {
-    auto message = area.OpenMessage(MessageOpenMode::kRead, number);
-    if (!message) return "(none)";
-    MessageHeader read;
-    std::string text;
-    if (message->Read(&read, message->TextLength(), &text) < 0) return "(unread)";
-    if (header) *header = read;
-    return text;
+    NetmailMessage read;
+    const MessageStatus status = area.ReadMessage(number, &read);
+    if (status == MessageStatus::kNotOpened) return "(none)";
+    if (status != MessageStatus::kDone) return "(unread)";
+    if (header) *header = read.header;
+    return read.text;
   }
-  long Reply(MessageArea& area, const std::string& to, const std::string& text) {
-    MessageHeader header;
+  // The new message's number, 0 when it was not written.
+  uint32_t Reply(MessageArea& area, const std::string& to, const std::string& text) {
+    NetmailMessage reply;
+    MessageHeader& header = reply.header;
     header.attributes = kAttributeLocal;
     header.from = "Tessaron";
     header.to = to;
@@ -60,11 +65,9 @@ class SquishBaseTest : public ::testing::Test {
     header.destination = {2, 240, 5, 3};
     header.writtenDate = header.arrivedDate = MakePackedDate(16, 12, 2026);
     header.writtenTime = header.arrivedTime = MakePackedTime(9, 30, 4);
-    auto message = area.OpenMessage(MessageOpenMode::kCreate, 0);
-    if (!message) return -2;
-    const std::string control = "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c";
-    return message->Write(header, text.c_str(), text.size() + 1, text.size() + 1,
-                          control.size() + 1, control.c_str());
+    reply.control = "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c";
+    reply.text = text;
+    return area.Append(reply);
   }
 
   TempDir dir;
@@ -132,6 +135,10 @@ TEST_F(SquishBaseTest, ReadsMessagesAsTossersAndEditorsStoreThem) {
   EXPECT_EQ(Text(*area, 3, &header), "S x\r");
   EXPECT_EQ(header.destination, (NetAddress{1, 240, 100, 0}));
   EXPECT_EQ(header.origin, (NetAddress{1, 240, 5, 7}));
+  NetmailMessage read;
+  ASSERT_EQ(area->ReadMessage(3, &read), MessageStatus::kDone);
+  // The addressing item is the header's; the Via line after the text comes last.
+  EXPECT_EQ(read.control, "\x01MSGID: 2:240/5 1\x01Via 2:240/5 @20261216.080000 tosser");
   EXPECT_EQ(Text(*area, 4, &header), "H\r");
   EXPECT_EQ(header.to, std::string(36, 'n'));  // a full field without NUL
   EXPECT_EQ(Text(*area, 5), "(none)");
@@ -147,8 +154,9 @@ TEST_F(SquishBaseTest, AppendsAReplyThatOtherSoftwareCanRead) {
   const size_t before = dir.Read("net.sqd").size();
   auto area = Open();
   ASSERT_NE(area, nullptr);
-  ASSERT_EQ(Reply(*area, "Joe User", "\r    H\rHelp\r\r---\r"), 0);
+  ASSERT_EQ(Reply(*area, "Joe User", "\r    H\rHelp\r\r---\r"), 2u);
   EXPECT_EQ(area->HighestMessage(), 2u);
+  ASSERT_TRUE(area->Sync());
 
   const auto back = Back();
   ASSERT_EQ(back.problem, "");
@@ -167,11 +175,37 @@ TEST_F(SquishBaseTest, AppendsAReplyThatOtherSoftwareCanRead) {
                                        "\x01INTL 2:240/5 2:240/100\x01TOPT 3") + '\0');
   EXPECT_EQ(reply.text, std::string("\r    H\rHelp\r\r---\r") + '\0');
   // Read back through the area, as the robot's next scan sees it.
-  MessageHeader header;
-  EXPECT_EQ(Text(*area, 2, &header), "\r    H\rHelp\r\r---\r");
-  EXPECT_EQ(header.destination, (NetAddress{2, 240, 5, 3}));
+  NetmailMessage read;
+  ASSERT_EQ(area->ReadMessage(2, &read), MessageStatus::kDone);
+  EXPECT_EQ(read.text, "\r    H\rHelp\r\r---\r");
+  EXPECT_EQ(read.header.destination, (NetAddress{2, 240, 5, 3}));
+  EXPECT_EQ(read.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 6b225a1c");
   // The spare record after the new one is left as it was.
   EXPECT_EQ(dir.Read("net.sqi").size(), 3 * 12u);
+}
+
+// The frame and the index record are flushed before the base header that
+// publishes them is written; Sync flushes that header, once; a mark flushes
+// nothing.
+TEST_F(SquishBaseTest, AnAppendIsFlushedBeforeTheHeaderPublishesItAndSyncFlushesTheHeader) {
+  SquishTestBase base;
+  base.messages = {SquishRequest("Tessaron", "H\r")};
+  Write(base);
+  RecordingFileSystem files(real);
+  auto area = OpenThrough(files);
+  ASSERT_NE(area, nullptr);
+  NetmailMessage request;
+  ASSERT_EQ(area->ReadMessage(1, &request), MessageStatus::kDone);
+  ASSERT_EQ(area->MarkReceived(1), MessageStatus::kDone);
+  EXPECT_EQ(files.Flushes(), 0u);
+  ASSERT_EQ(Reply(*area, "Joe User", "x"), 2u);
+  EXPECT_EQ(files.Count(Call::kFlush, "net.sqd"), 1u);
+  EXPECT_EQ(files.Count(Call::kFlush, "net.sqi"), 1u);
+  ASSERT_TRUE(area->Sync());
+  ASSERT_TRUE(area->Sync());
+  EXPECT_EQ(files.Count(Call::kFlush, "net.sqd"), 2u);
+  EXPECT_EQ(files.Flushes(), 3u);
+  EXPECT_EQ(Back().count, 2u);
 }
 
 TEST_F(SquishBaseTest, MarksTheRequestItReadEvenAfterTheBaseWasRenumbered) {
@@ -182,26 +216,24 @@ TEST_F(SquishBaseTest, MarksTheRequestItReadEvenAfterTheBaseWasRenumbered) {
   Write(base);
   auto area = Open();
   ASSERT_NE(area, nullptr);
-  auto message = area->OpenMessage(MessageOpenMode::kReadWrite, 2);
-  ASSERT_NE(message, nullptr);
-  MessageHeader header;
-  ASSERT_EQ(message->Read(&header, 0, nullptr), 0);
+  NetmailMessage read;
+  ASSERT_EQ(area->ReadMessage(2, &read), MessageStatus::kDone);
   // Another program deletes message 1 meanwhile: the request is number 1 now;
   // and it has marked the request sent (0x0008), which the mark keeps.
   base.messages.erase(base.messages.begin());
   base.messages[0].uid = 2;
   base.messages[0].attributes |= 0x0008;
   Write(base);
-  header.attributes |= kAttributeReceived;
-  ASSERT_EQ(message->Write(header, nullptr, 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(area->MarkReceived(2), MessageStatus::kDone);
   const auto back = Back();
   ASSERT_EQ(back.problem, "");
   EXPECT_EQ(back.messages[0].attributes, 0x000A000Du);
   EXPECT_EQ(back.messages[0].indexHash, testing_support::SquishHashOf("Tessaron") | 0x80000000u);
   // A message that is gone is not marked.
+  ASSERT_EQ(area->ReadMessage(1, &read), MessageStatus::kDone);
   base.messages.clear();
   Write(base);
-  EXPECT_EQ(message->Write(header, nullptr, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(area->MarkReceived(1), MessageStatus::kNotWritten);
 }
 
 TEST_F(SquishBaseTest, DamageIsNeverReadAndNeverWrittenInto) {
@@ -225,7 +257,7 @@ TEST_F(SquishBaseTest, DamageIsNeverReadAndNeverWrittenInto) {
   // hundred bytes: never read (nor room made for it).
   std::string absurd = sqd;
   for (const size_t at : {size_t{120}, size_t{second} + 12, size_t{second} + 16}) {
-    absurd.replace(at, 4, at == 120 ? "\xF0\xFF\xFF\x7F" : "\x00\x00\xFF\x7F");
+    absurd.replace(at, 4, std::string(at == 120 ? "\xF0\xFF\xFF\x7F" : "\x00\x00\xFF\x7F", 4));
   }
   const Case cases[] = {
       {"truncated data", sqd.substr(0, sqd.size() - 10), sqi},
@@ -246,7 +278,7 @@ TEST_F(SquishBaseTest, DamageIsNeverReadAndNeverWrittenInto) {
     // record of another message does not stop an append at the logical end.
     const std::string what = c.what;
     if (what == "truncated data" || what == "short index" || what == "lengths beyond the file") {
-      EXPECT_EQ(Reply(*area, "Joe", "x"), -1) << c.what;
+      EXPECT_EQ(Reply(*area, "Joe", "x"), 0u) << c.what;
       EXPECT_EQ(dir.Read("net.sqd"), c.sqd) << c.what;
       EXPECT_EQ(dir.Read("net.sqi"), c.sqi) << c.what;
     }
@@ -261,7 +293,7 @@ TEST_F(SquishBaseTest, AFullBaseIsNotTrimmed) {
   auto area = Open();
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(area->MessageLimit(), 1u);
-  ASSERT_EQ(Reply(*area, "Joe User", "x"), 0);
+  ASSERT_EQ(Reply(*area, "Joe User", "x"), 2u);
   const auto back = Back();
   EXPECT_EQ(back.problem, "");
   EXPECT_EQ(back.count, 2u);
@@ -316,24 +348,21 @@ TEST_F(SquishBaseTest, ABaseLockedByAnotherProgramIsNeitherOpenedNorWritten) {
   Write(base);
   auto area = Open();
   ASSERT_NE(area, nullptr);
-  auto request = area->OpenMessage(MessageOpenMode::kReadWrite, 1);
-  ASSERT_NE(request, nullptr);
+  NetmailMessage request;
+  ASSERT_EQ(area->ReadMessage(1, &request), MessageStatus::kDone);
   const std::string sqd = dir.Read("net.sqd"), sqi = dir.Read("net.sqi");
   {
     LockHolder holder(dir.Path("net.sqd"));
     ASSERT_TRUE(holder.locked());
     EXPECT_EQ(Open(), nullptr);
     EXPECT_EQ(Text(*area, 1), "H\r");  // reading takes no lock
-    EXPECT_EQ(Reply(*area, "Joe User", "x"), -1);
-    MessageHeader header;
-    ASSERT_EQ(request->Read(&header, 0, nullptr), 0);
-    header.attributes |= kAttributeReceived;
-    EXPECT_EQ(request->Write(header, nullptr, 0, 0, 0, nullptr), -1);
+    EXPECT_EQ(Reply(*area, "Joe User", "x"), 0u);
+    EXPECT_EQ(area->MarkReceived(1), MessageStatus::kNotWritten);
     EXPECT_EQ(dir.Read("net.sqd"), sqd);
     EXPECT_EQ(dir.Read("net.sqi"), sqi);
   }
   // Once the other program is done, the lock is ours; and we release it.
-  EXPECT_EQ(Reply(*area, "Joe User", "x"), 0);
+  EXPECT_EQ(Reply(*area, "Joe User", "x"), 2u);
   LockHolder after(dir.Path("net.sqd"));
   EXPECT_TRUE(after.locked());
 }

@@ -34,6 +34,7 @@ struct SquishFiles {
 struct SquishLoaded {
   MessageHeader header;
   std::string text;  // kludge lines removed
+  std::string control;  // the control items but the addressing ones
   uint32_t uid = 0;  // from the index, which is the authority
   bool decoded = false;  // false: the frame is sound but the text is too long
 };
@@ -43,13 +44,15 @@ struct SquishLoaded {
 bool LoadSquishMessage(SquishFiles& files, uint32_t number, const LibraryStartup& startup,
                        SquishLoaded* loaded);
 
-// Appends a new message under the lock; false when nothing was published.
+// Appends a new message under the lock; false when nothing was published. The
+// frame and the index record are flushed before the base header publishes
+// them; the header itself is flushed by the next Sync of the files.
 bool AppendSquishMessage(SquishFiles& files, const MessageHeader& header, std::string_view text,
-                         std::string_view control);
+                         std::string_view control, uint32_t* number);
 
 // Rewrites the header of the message with unique id `uid` under the lock:
 // only the fields in which `after` differs from `before`, and the read bit of
-// its index record.
+// its index record. Nothing is flushed (see message_base.h).
 bool RewriteSquishHeader(SquishFiles& files, uint32_t uid, const MessageHeader& before,
                          const MessageHeader& after);
 

@@ -240,21 +240,22 @@ void PatchSquishMessageHeader(const MessageHeader& before, const MessageHeader& 
 
 bool DecodeSquishMessage(std::string_view bytes, size_t controlLength,
                          const LibraryStartup& startup, MessageHeader* header, uint32_t* uid,
-                         std::string* text) {
+                         std::string* text, std::string* control) {
   if (bytes.size() < kSquishMessageHeaderSize ||
       controlLength > bytes.size() - kSquishMessageHeaderSize) {
     return false;
   }
   MessageHeader read;
   DecodeSquishMessageHeader(bytes, &read, uid);
-  const std::string_view control = bytes.substr(kSquishMessageHeaderSize, controlLength);
+  const std::string_view controlBytes = bytes.substr(kSquishMessageHeaderSize, controlLength);
   std::string_view raw = bytes.substr(kSquishMessageHeaderSize + controlLength);
   raw = raw.substr(0, raw.find('\0'));
   if (raw.size() > kMaxTextLength) return false;
 
   AddressKludges kludges;
-  for (std::string_view item : ControlItems(control)) NoteKludge(item, &kludges);
-  std::string visible = RemoveKludgeLines(raw, &kludges);
+  std::string items;
+  SplitControlItems(controlBytes, &kludges, control ? &items : nullptr);
+  std::string visible = RemoveKludgeLines(raw, &kludges, control ? &items : nullptr);
   // The header is the authority; the kludges only fill what a tosser left 0.
   if (kludges.intl) {
     if (read.destination.zone == 0) read.destination.zone = kludges.intlDestination.zone;
@@ -268,6 +269,7 @@ bool DecodeSquishMessage(std::string_view bytes, size_t controlLength,
   }
   *header = std::move(read);
   *text = std::move(visible);
+  if (control) *control = std::move(items);
   return true;
 }
 

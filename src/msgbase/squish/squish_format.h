@@ -100,11 +100,12 @@ void PatchSquishMessageHeader(const MessageHeader& before, const MessageHeader& 
 // `controlLength` bytes of control information, then the text up to the first
 // NUL. The text loses every kludge line; INTL, FMPT and TOPT (in the control
 // information or the text) fill zones and points the header leaves at 0, and
-// a zone still 0 is the zone within one zone. False when the bytes cannot be
-// a message or the text is longer than kMaxTextLength.
+// a zone still 0 is the zone within one zone; the other control items, from
+// either place, go to `control` when it is given. False when the bytes cannot
+// be a message or the text is longer than kMaxTextLength.
 bool DecodeSquishMessage(std::string_view bytes, size_t controlLength,
                          const LibraryStartup& startup, MessageHeader* header, uint32_t* uid,
-                         std::string* text);
+                         std::string* text, std::string* control = nullptr);
 
 // The control information of a new message: the given control items, INTL
 // always, FMPT and TOPT for points that are not 0, each introduced by 0x01,

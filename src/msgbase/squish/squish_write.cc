@@ -34,7 +34,7 @@ bool Put32At(UpdateFile& file, uint64_t offset, uint32_t value) {
 }
 
 bool Append(SquishFiles& files, const MessageHeader& header, std::string_view text,
-            std::string_view control) {
+            std::string_view control, uint32_t* number) {
   std::string raw;
   SquishBaseHeader base;
   uint64_t dataSize = 0, indexSize = 0;
@@ -91,7 +91,8 @@ bool Append(SquishFiles& files, const MessageHeader& header, std::string_view te
       !files.index->Sync()) {
     return false;
   }
-  // 4. The base header, which publishes the message.
+  // 4. The base header, which publishes the message; flushed by the next
+  // Sync of the base, or with the data of the next append.
   if (base.beginFrame == 0) base.beginFrame = offset;
   base.lastFrame = offset;
   base.endFrame = static_cast<uint32_t>(end);
@@ -99,7 +100,9 @@ bool Append(SquishFiles& files, const MessageHeader& header, std::string_view te
   base.highMessage = base.messageCount;
   base.nextUid = uid + 1;
   PatchSquishBaseHeader(base, &raw);
-  return files.data->WriteAt(0, raw.data(), raw.size()) && files.data->Sync();
+  if (!files.data->WriteAt(0, raw.data(), raw.size())) return false;
+  *number = base.messageCount;
+  return true;
 }
 
 // The position of the index record with unique id `uid` among the first
@@ -142,20 +145,19 @@ bool Rewrite(SquishFiles& files, uint32_t uid, const MessageHeader& before,
     return false;
   }
   PatchSquishMessageHeader(before, after, &bytes);
-  if (!files.data->WriteAt(at, bytes.data(), bytes.size()) || !files.data->Sync()) return false;
+  if (!files.data->WriteAt(at, bytes.data(), bytes.size())) return false;
   // The index keeps its hash and follows the read mark in bit 31.
   const uint32_t hash = (record.hash & ~kSquishIndexReadBit) |
                         (after.attributes & kSquishAttributeRead ? kSquishIndexReadBit : 0);
   if (hash == record.hash) return true;
-  return Put32At(*files.index, uint64_t{position} * kSquishIndexRecordSize + 8, hash) &&
-         files.index->Sync();
+  return Put32At(*files.index, uint64_t{position} * kSquishIndexRecordSize + 8, hash);
 }
 
 }  // namespace
 
 bool AppendSquishMessage(SquishFiles& files, const MessageHeader& header, std::string_view text,
-                         std::string_view control) {
-  return Locked(files, [&] { return Append(files, header, text, control); });
+                         std::string_view control, uint32_t* number) {
+  return Locked(files, [&] { return Append(files, header, text, control, number); });
 }
 
 bool RewriteSquishHeader(SquishFiles& files, uint32_t uid, const MessageHeader& before,

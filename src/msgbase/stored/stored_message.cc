@@ -55,7 +55,7 @@ void PutStamp(std::string* bytes, size_t at, PackedDate date, PackedTime time) {
 }  // namespace
 
 bool DecodeStoredMessage(std::string_view bytes, const LibraryStartup& startup,
-                         MessageHeader* header, std::string* text) {
+                         MessageHeader* header, std::string* text, std::string* control) {
   if (bytes.size() < kStoredHeaderSize) return false;
   MessageHeader read;
   read.from = GetText(bytes, kFrom, kNameRoom);
@@ -74,7 +74,8 @@ bool DecodeStoredMessage(std::string_view bytes, const LibraryStartup& startup,
   if (raw.size() > kMaxTextLength) return false;
 
   AddressKludges kludges;
-  std::string visible = RemoveKludgeLines(raw, &kludges);
+  std::string items;
+  std::string visible = RemoveKludgeLines(raw, &kludges, control ? &items : nullptr);
   if (kludges.intl) {
     read.destination = kludges.intlDestination;
     read.origin = kludges.intlOrigin;
@@ -86,6 +87,7 @@ bool DecodeStoredMessage(std::string_view bytes, const LibraryStartup& startup,
   if (kludges.topt) read.destination.point = kludges.destinationPoint;
   *header = std::move(read);
   *text = std::move(visible);
+  if (control) *control = std::move(items);
   return true;
 }
 

@@ -22,11 +22,13 @@ namespace tessaron {
 constexpr size_t kStoredHeaderSize = 190;
 
 // Reads the bytes of a stored message file. The text receives the message text
-// with every kludge line removed; INTL, FMPT and TOPT set the zones and points.
+// with every kludge line removed; INTL, FMPT and TOPT set the zones and points,
+// and the other kludges go to `control` when it is given (see NetmailMessage).
 // False when the bytes cannot be a message: shorter than the header, or a text
 // (before its NUL) longer than kMaxTextLength.
 bool DecodeStoredMessage(std::string_view bytes, const LibraryStartup& startup,
-                         MessageHeader* header, std::string* text);
+                         MessageHeader* header, std::string* text,
+                         std::string* control = nullptr);
 
 // The 190 header bytes of a message (zones and points are not part of them).
 std::string EncodeStoredHeader(const MessageHeader& header);

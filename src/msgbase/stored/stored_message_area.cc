@@ -78,46 +78,6 @@ bool WriteWhole(FileSystem& files, const std::string& path, WriteMode mode,
   return closed && written;
 }
 
-class StoredArea;
-
-class StoredMessage : public Message {
- public:
-  StoredMessage(StoredArea& area, MessageOpenMode mode, std::string path)
-      : area_(area), mode_(mode), path_(std::move(path)) {}
-
-  // Reads and decodes an existing message; false when the file cannot be read.
-  bool Load(FileSystem& files, const LibraryStartup& startup) {
-    std::string bytes;
-    // One byte more than the longest text shows a text that is too long.
-    if (!ReadFileStart(files, path_, kStoredHeaderSize + kMaxTextLength + 1, &bytes)) return false;
-    decoded_ = DecodeStoredMessage(bytes, startup, &header_, &text_);
-    if (decoded_) rawHeader_ = bytes.substr(0, kStoredHeaderSize);
-    return true;
-  }
-
-  size_t TextLength() override { return decoded_ ? text_.size() : 0; }
-
-  long Read(MessageHeader* header, size_t count, std::string* text) override {
-    if (!decoded_ || mode_ == MessageOpenMode::kCreate) return -1;
-    *header = header_;
-    if (!text) return 0;
-    text->assign(text_, 0, std::min(count, text_.size()));
-    return static_cast<long>(text->size());
-  }
-
-  long Write(const MessageHeader& header, const char* text, size_t textLength, size_t totalLength,
-             size_t controlLength, const char* control) override;
-
- private:
-  StoredArea& area_;
-  MessageOpenMode mode_;
-  std::string path_;
-  bool decoded_ = false;
-  MessageHeader header_;
-  std::string text_;
-  std::string rawHeader_;
-};
-
 class StoredArea : public MessageArea {
  public:
   StoredArea(FileSystem& files, std::string directory, const LibraryStartup& startup)
@@ -144,27 +104,73 @@ class StoredArea : public MessageArea {
     return next == names_.end() ? 0 : next->first;
   }
 
-  std::unique_ptr<Message> OpenMessage(MessageOpenMode mode, uint32_t number) override {
-    if (mode == MessageOpenMode::kCreate) {
-      if (number != 0) return nullptr;  // only new messages are created
-      return std::make_unique<StoredMessage>(*this, mode, std::string());
+  MessageStatus ReadMessage(uint32_t number, NetmailMessage* message) override {
+    std::string bytes;
+    const MessageStatus loaded = Load(number, &bytes);
+    if (loaded != MessageStatus::kDone) return loaded;
+    NetmailMessage read;
+    if (!DecodeStoredMessage(bytes, startup_, &read.header, &read.text, &read.control)) {
+      return MessageStatus::kNotRead;
     }
-    const auto found = names_.find(number);
-    if (found == names_.end()) return nullptr;
-    auto message =
-        std::make_unique<StoredMessage>(*this, mode, JoinPath(directory_, found->second));
-    if (!message->Load(files_, startup_)) return nullptr;
-    return message;
+    *message = std::move(read);
+    return MessageStatus::kDone;
   }
 
-  // Writes a new message under the next free number; false when it fails.
-  bool AddMessage(std::string_view bytes) {
+  // Only the header's attribute word is rewritten, in place; the text stays
+  // untouched, and so does every byte this layer does not model.
+  MessageStatus MarkReceived(uint32_t number) override {
+    std::string bytes;
+    const MessageStatus loaded = Load(number, &bytes);
+    if (loaded != MessageStatus::kDone) return loaded;
+    MessageHeader before;
+    std::string text;
+    if (!DecodeStoredMessage(bytes, startup_, &before, &text)) return MessageStatus::kNotRead;
+    MessageHeader after = before;
+    after.attributes |= kAttributeReceived;
+    std::string raw = bytes.substr(0, kStoredHeaderSize);
+    PatchStoredHeader(before, after, &raw);
+    // The mark is not flushed: see Sync.
+    if (!WriteWhole(files_, PathOf(number), WriteMode::kUpdate, raw, false)) {
+      return MessageStatus::kNotWritten;
+    }
+    return MessageStatus::kDone;
+  }
+
+  uint32_t Append(const NetmailMessage& message) override {
+    return AddMessage(EncodeStoredMessage(message.header, message.text, message.control));
+  }
+
+  // The new messages' names; a message's data were flushed before it got its
+  // name. Marks are not flushed (message_base.h).
+  bool Sync() override {
+    if (!appended_) return true;
+    appended_ = false;
+    return files_.SyncDirectory(directory_);
+  }
+
+  uint32_t MessageLimit() override { return 0; }
+
+ private:
+  std::string PathOf(uint32_t number) const { return JoinPath(directory_, names_.at(number)); }
+
+  // Reads the file of message `number`; one byte more than the longest
+  // message shows a text that is too long.
+  MessageStatus Load(uint32_t number, std::string* bytes) {
+    if (names_.find(number) == names_.end()) return MessageStatus::kNotOpened;
+    if (!ReadFileStart(files_, PathOf(number), kStoredHeaderSize + kMaxTextLength + 1, bytes)) {
+      return MessageStatus::kNotOpened;
+    }
+    return MessageStatus::kDone;
+  }
+
+  // Writes a new message under the next free number; its number, 0 when it fails.
+  uint32_t AddMessage(std::string_view bytes) {
     const std::string temporary = TemporaryName(JoinPath(directory_, kNewMessage));
     // A reply is on the disk before it gets its number, so that a crash never
     // leaves a cut message under a message name.
     if (!WriteWhole(files_, temporary, WriteMode::kTruncate, bytes, true)) {
       (void)files_.Remove(temporary);  // a leftover temporary is no message
-      return false;
+      return 0;
     }
     uint32_t number = HighestMessage() + 1;
     for (uint32_t attempt = 0; attempt < kCreateAttempts && number <= kMaxMessageNumber;
@@ -173,45 +179,20 @@ class StoredArea : public MessageArea {
       // Never over an existing message, whoever wrote it.
       if (files_.RenameNew(temporary, JoinPath(directory_, name))) {
         names_[number] = name;
-        return true;
+        appended_ = true;
+        return number;
       }
     }
     (void)files_.Remove(temporary);  // a leftover temporary is no message
-    return false;
+    return 0;
   }
 
-  FileSystem& files() { return files_; }
-
- private:
   FileSystem& files_;
   std::string directory_;
   LibraryStartup startup_;
   std::map<uint32_t, std::string> names_;
+  bool appended_ = false;  // a name was added since the last Sync
 };
-
-long StoredMessage::Write(const MessageHeader& header, const char* text, size_t textLength,
-                          size_t totalLength, size_t controlLength, const char* control) {
-  const bool headerAlone =
-      !text && textLength == 0 && totalLength == 0 && controlLength == 0 && !control;
-  if (mode_ == MessageOpenMode::kCreate) {
-    if (headerAlone) return -1;
-    const std::string_view body = text ? std::string_view(text, strnlen(text, textLength)) : "";
-    const std::string_view items =
-        control ? std::string_view(control, strnlen(control, controlLength)) : "";
-    return area_.AddMessage(EncodeStoredMessage(header, body, items)) ? 0 : -1;
-  }
-  // An existing message: only its header is rewritten, in place, and only the
-  // fields that changed; the text stays untouched.
-  if (mode_ != MessageOpenMode::kReadWrite || !headerAlone || !decoded_) return -1;
-  std::string raw = rawHeader_;
-  PatchStoredHeader(header_, header, &raw);
-  // The received mark is not flushed: a mark lost in a crash only makes the
-  // next run answer the request again.
-  if (!WriteWhole(area_.files(), path_, WriteMode::kUpdate, raw, false)) return -1;
-  rawHeader_ = std::move(raw);
-  header_ = header;
-  return 0;
-}
 
 }  // namespace
 

@@ -5,13 +5,16 @@
 
 #include "platform/real_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
 using namespace std::string_view_literals;
+using testing_support::Call;
 using testing_support::FaultyFileSystem;
+using testing_support::RecordingFileSystem;
 using testing_support::TempDir;
 
 // A header written field by field, the way other FidoNet software lays it out.
@@ -62,9 +65,11 @@ TEST(StoredMessageFormat, RoundTripKeepsZonesPointsAndText) {
             "Line 1\rLine 2\r\0"sv);
 
   MessageHeader read;
-  std::string text;
-  ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &read, &text));
+  std::string text, control;
+  ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &read, &text, &control));
   EXPECT_EQ(text, "Line 1\rLine 2\r");
+  // The control items come back as given; the addressing ones are the header's.
+  EXPECT_EQ(control, "\x01PID: Tessaron 2.5\x01MSGID: 3:640/2 1");
   EXPECT_EQ(read.from, "Tessaron");
   EXPECT_EQ(read.to, "Jane Sysop");
   EXPECT_EQ(read.subject, "Files");
@@ -82,9 +87,10 @@ TEST(StoredMessageFormat, ReadsMessagesOfOtherSoftware) {
                             "\x01MSGID: 2:240/5 abc\r\nH\r\x01TOPT 4\rF ARC\r\nSEEN\x01X\r" +
                             std::string("\0garbage", 8);
   MessageHeader read;
-  std::string text;
-  ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &read, &text));
+  std::string text, control;
+  ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &read, &text, &control));
   EXPECT_EQ(text, "H\rF ARC\r\nSEEN\x01X\r");
+  EXPECT_EQ(control, "\x01MSGID: 2:240/5 abc");
   EXPECT_EQ(read.from, "Joe User");
   EXPECT_EQ(read.to, "tessaron");
   EXPECT_EQ(read.origin, (NetAddress{2, 240, 5, 0}));
@@ -226,14 +232,13 @@ TEST_F(StoredAreaTest, NumbersComeFromMessageFilesInAnyCase) {
   auto area = Open(real);
   ASSERT_NE(area, nullptr);
   EXPECT_EQ(area->HighestMessage(), 3u);
-  auto opened = area->OpenMessage(MessageOpenMode::kRead, 3);
-  ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(opened->TextLength(), 2u);
-  MessageHeader header;
-  std::string text;
-  EXPECT_EQ(opened->Read(&header, 2, &text), 2);
-  EXPECT_EQ(text, "Hi");
-  EXPECT_EQ(area->OpenMessage(MessageOpenMode::kRead, 2), nullptr);
+  NetmailMessage read;
+  ASSERT_EQ(area->ReadMessage(3, &read), MessageStatus::kDone);
+  EXPECT_EQ(read.text, "Hi");
+  EXPECT_EQ(area->ReadMessage(2, &read), MessageStatus::kNotOpened);
+  EXPECT_EQ(area->NextMessage(0), 1u);
+  EXPECT_EQ(area->NextMessage(1), 3u);
+  EXPECT_EQ(area->NextMessage(3), 0u);
 }
 
 TEST_F(StoredAreaTest, NewMessagesNeverReplaceAnExistingOne) {
@@ -241,15 +246,43 @@ TEST_F(StoredAreaTest, NewMessagesNeverReplaceAnExistingOne) {
   auto area = Open(real);
   ASSERT_NE(area, nullptr);
   dir.Write("net/2.MSG", "another program's message");  // written after the scan
-  MessageHeader header;
-  header.from = "Tessaron";
-  auto created = area->OpenMessage(MessageOpenMode::kCreate, 0);
-  ASSERT_NE(created, nullptr);
-  EXPECT_EQ(created->Write(header, "Body", 5, 5, 1, ""), 0);
+  NetmailMessage reply;
+  reply.header.from = "Tessaron";
+  reply.text = "Body";
+  EXPECT_EQ(area->Append(reply), 3u);
   EXPECT_EQ(dir.Read("net/2.MSG"), "another program's message");
-  EXPECT_EQ(dir.Read("net/3.msg"), EncodeStoredMessage(header, "Body", ""));
+  EXPECT_EQ(dir.Read("net/3.msg"), EncodeStoredMessage(reply.header, "Body", ""));
   EXPECT_EQ(area->HighestMessage(), 3u);
   EXPECT_TRUE(real.ListHiddenFiles(dir.Path("net")).empty());
+}
+
+// A new message is flushed before it takes its name; Sync flushes the folder
+// that holds the names, once, and nothing else; a mark is not flushed.
+TEST_F(StoredAreaTest, ANewMessageIsFlushedBeforeItsNameAndSyncFlushesTheName) {
+  dir.Write("net/1.msg", RawHeader("Joe", "Tessaron", "req", 1, 2, 3, 4, 0) + "H\r");
+  RecordingFileSystem files(real);
+  auto area = Open(files);
+  ASSERT_NE(area, nullptr);
+  NetmailMessage reply;
+  reply.text = "Body";
+  reply.control = "\x01MSGID: 2:3/4 1";
+  ASSERT_EQ(area->Append(reply), 2u);
+  std::vector<Call> calls;
+  for (const auto& record : files.calls()) {
+    if (record.call != Call::kStatus && record.call != Call::kScan) calls.push_back(record.call);
+  }
+  EXPECT_EQ(calls, (std::vector<Call>{Call::kWrite, Call::kFlush, Call::kRename}));
+  files.Clear();
+  ASSERT_EQ(area->MarkReceived(1), MessageStatus::kDone);
+  EXPECT_EQ(files.Flushes(), 0u);
+  ASSERT_TRUE(area->Sync());
+  ASSERT_TRUE(area->Sync());
+  EXPECT_EQ(files.Count(Call::kFlushFolder, "net"), 1u);
+  EXPECT_EQ(files.Flushes(), 1u);
+  NetmailMessage read;
+  ASSERT_EQ(area->ReadMessage(2, &read), MessageStatus::kDone);
+  EXPECT_EQ(read.text, "Body");
+  EXPECT_EQ(read.control, "\x01MSGID: 2:3/4 1");
 }
 
 TEST_F(StoredAreaTest, FailedWriteLeavesNoTrace) {
@@ -258,9 +291,9 @@ TEST_F(StoredAreaTest, FailedWriteLeavesNoTrace) {
   faulty.FailWritesAfter(".new.msg.tessaron-", 100);
   auto area = Open(faulty);
   ASSERT_NE(area, nullptr);
-  auto created = area->OpenMessage(MessageOpenMode::kCreate, 0);
-  ASSERT_NE(created, nullptr);
-  EXPECT_EQ(created->Write(MessageHeader{}, "Body", 5, 5, 0, nullptr), -1);
+  NetmailMessage reply;
+  reply.text = "Body";
+  EXPECT_EQ(area->Append(reply), 0u);
   EXPECT_EQ(area->HighestMessage(), 0u);
   EXPECT_TRUE(real.ListHiddenFiles(dir.Path("net")).empty());
   EXPECT_FALSE(dir.Exists("net/1.msg"));
@@ -271,30 +304,19 @@ TEST_F(StoredAreaTest, HeaderRewriteIsInPlaceAndKeepsTheText) {
                                "\x01INTL 2:3/4 2:1/2\rH\r" + std::string("\0tail", 5);
   dir.Write("net/1.msg", original);
   auto area = Open(real);
-  auto message = area->OpenMessage(MessageOpenMode::kReadWrite, 1);
-  ASSERT_NE(message, nullptr);
-  MessageHeader header;
-  ASSERT_EQ(message->Read(&header, 0, nullptr), 0);
-  header.attributes |= kAttributeReceived;
-  ASSERT_EQ(message->Write(header, nullptr, 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(area->MarkReceived(1), MessageStatus::kDone);
   std::string expected = original;
   expected[186] = 0x05;
   EXPECT_EQ(dir.Read("net/1.msg"), expected);
-  // A message opened for reading only is never written.
-  auto readOnly = area->OpenMessage(MessageOpenMode::kRead, 1);
-  EXPECT_EQ(readOnly->Write(header, nullptr, 0, 0, 0, nullptr), -1);
+  EXPECT_EQ(area->MarkReceived(2), MessageStatus::kNotOpened);
 }
 
 TEST_F(StoredAreaTest, ShortFilesOpenButNeverRead) {
   dir.Write("net/1.msg", "short");
   auto area = Open(real);
-  auto message = area->OpenMessage(MessageOpenMode::kReadWrite, 1);
-  ASSERT_NE(message, nullptr);
-  MessageHeader header;
-  std::string text;
-  EXPECT_EQ(message->TextLength(), 0u);
-  EXPECT_EQ(message->Read(&header, 0, &text), -1);
-  EXPECT_EQ(message->Write(header, nullptr, 0, 0, 0, nullptr), -1);
+  NetmailMessage read;
+  EXPECT_EQ(area->ReadMessage(1, &read), MessageStatus::kNotRead);
+  EXPECT_EQ(area->MarkReceived(1), MessageStatus::kNotRead);
   EXPECT_EQ(dir.Read("net/1.msg"), "short");
 }
 
