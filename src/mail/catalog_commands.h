@@ -5,10 +5,12 @@
 #ifndef TESSARON_MAIL_CATALOG_COMMANDS_H_
 #define TESSARON_MAIL_CATALOG_COMMANDS_H_
 
+#include <string>
 #include <string_view>
 
 #include "areas/area_table.h"
 #include "config/section_record.h"
+#include "mail/move_rules.h"
 #include "mail/pool_cache.h"
 #include "mail/reply_text.h"
 #include "msgbase/message_base.h"
@@ -16,7 +18,17 @@
 
 namespace tessaron {
 
-// H: appends the help file (MailHelp, or "Tessaron.Use").
+// The help file of a section: MailHelp, or "Tessaron.Use" in the current folder.
+std::string HelpFilePath(const SectionRecord& section);
+
+// What a handler returns: non-zero for success. M returns kCommandPartlyDone
+// when the file moved but its catalog lines could not be written; it says so
+// in the reply itself.
+constexpr int kCommandFailed = 0;
+constexpr int kCommandDone = 1;
+constexpr int kCommandPartlyDone = 2;
+
+// H: appends the help file.
 int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files);
 
 // F: appends the pool entries whose name begins with the search text. The
@@ -38,9 +50,10 @@ int DescribeFile(const SectionRecord& section, std::string_view line, const Area
                  ReplyText& reply, FileSystem& files);
 
 // M: moves a file from one area's download folder to another's and appends
-// its catalog lines to the target catalog.
+// its catalog lines to the target catalog; never a file that `board` or the
+// rules of move_rules.h hold back.
 int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
-                 ReplyText& reply, FileSystem& files);
+                 ReplyText& reply, FileSystem& files, const ProtectedFiles& board);
 
 // Copies the file without overwriting, then deletes the source; non-zero when
 // both succeeded.

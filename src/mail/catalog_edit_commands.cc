@@ -10,6 +10,7 @@
 #include "files/catalog_line.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
+#include "mail/move_rules.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -124,6 +125,28 @@ bool MoveWasInterrupted(std::string_view sourcePath, std::string_view targetPath
   return read && !listed;
 }
 
+// The catalog lines that name `fileName` (each with its line end, the last
+// one ended even when the catalog's last line is not) and their number.
+// False on a read error.
+bool LinesNaming(TextReader& catalog, std::string_view fileName, std::string* lines,
+                 unsigned* count) {
+  bool copying = false;
+  bool lastEnded = true;
+  const bool read = ForEachCatalogPiece(catalog, [&](const std::string& piece, bool lineStart) {
+    if (lineStart) {
+      copying = EqualText(LineFileName(piece), fileName);
+      if (copying) ++*count;
+    }
+    if (!copying) return;
+    lines->append(piece);
+    lastEnded = piece.back() == '\n';
+  });
+  // A last catalog line without a line end still gets one, so that the next
+  // line appended to the target catalog starts a line of its own.
+  if (!lastEnded) lines->push_back('\n');
+  return read;
+}
+
 // A catalog that a killed run of an older build left only as its backup is
 // put back before the command reads it or appends to it (never taken as empty).
 void RestoreCatalog(std::string_view catalogPath, FileSystem& files) {
@@ -202,8 +225,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
 }
 
 int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
-                 ReplyText&,
-                 FileSystem& files) {
+                 ReplyText& reply, FileSystem& files, const ProtectedFiles& board) {
   std::string_view sourceName, fileName, targetName;
   if (!SplitTwoWordsAndRest(line, &sourceName, &fileName, &targetName)) return 0;
   if (!IsPlainFileName(fileName) || targetName.empty()) return 0;
@@ -216,19 +238,36 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   // Deviation: the file moves between the areas' download folders, the folders
   // LIST scans; the catalogs' folders differ for a catalog kept elsewhere, where
   // the file would not be found or would vanish from the lists.
-  const std::string sourcePath = DownloadFolder(section, *source) + std::string(fileName);
-  const std::string targetPath = DownloadFolder(section, *target) + std::string(fileName);
+  const std::string sourceFolder = DownloadFolder(section, *source);
+  const std::string targetFolder = DownloadFolder(section, *target);
+  const std::string sourcePath = sourceFolder + std::string(fileName);
+  const std::string targetPath = targetFolder + std::string(fileName);
   // Paths that would not fit their rooms are refused before anything is touched.
   if (sourcePath.size() > kMaxMovePath || targetPath.size() > kMaxMovePath) return 0;
 
-  // Deviation: the source catalog is opened before the target catalog is
-  // created, so a move that cannot happen leaves no empty target catalog;
+  // Deviation: the source catalog is read before the target catalog is
+  // touched, so a move that cannot happen leaves no empty target catalog;
   // when both fail, the source catalog is the one reported.
   RestoreCatalog(sourceCatalog, files);
   RestoreCatalog(targetCatalog, files);
   TextReader catalog = OpenTextFile(files, sourceCatalog);
-  if (!catalog.is_open()) {
+  std::string lines;
+  unsigned named = 0;
+  if (!catalog.is_open() || !LinesNaming(catalog, fileName, &lines, &named)) {
     Console("Failed to open %s\n", sourceCatalog.c_str());
+    return 0;
+  }
+  const bool interrupted = MoveWasInterrupted(sourcePath, targetPath, targetCatalog, fileName, files);
+  // Deviation (safety): only a regular file of the source area that its
+  // catalog names, and no file the board runs on, is moved; all checked
+  // before anything moves. It moved folders, catalogs and the configuration.
+  if (interrupted && named == 0) return 0;
+  const MoveRefusal refusal =
+      interrupted ? MoveRefusal::kNone
+                  : CheckMove(files, board, areas, sourceFolder, targetFolder, fileName, named);
+  if (refusal != MoveRefusal::kNone) {
+    Console("Not moved: %s %s\n", sourcePath.c_str(), RefusalText(refusal));
+    Log(1, "Not moved: %s %s", sourcePath.c_str(), RefusalText(refusal));
     return 0;
   }
   TextWriter output = CreateTextFile(files, targetCatalog, WriteMode::kAppend);
@@ -238,32 +277,27 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   }
 
   Console("Moving %s to %s\n", sourcePath.c_str(), targetPath.c_str());
-  if (!CopyAndDelete(sourcePath, targetPath, files) &&
-      !MoveWasInterrupted(sourcePath, targetPath, targetCatalog, fileName, files)) {
+  if (!interrupted && !CopyAndDelete(sourcePath, targetPath, files)) {
     Console("Failed to move %s\n", std::string(fileName).c_str());
     return 0;
   }
+  // Deviation (safety): every move is logged, with the levels of both areas.
+  Log(1, "Moved %s from %s (level %d) to %s (level %d)", std::string(fileName).c_str(),
+      source->record.name.c_str(), source->record.privilege, target->record.name.c_str(),
+      target->record.privilege);
 
-  unsigned appended = 0;
-  bool copying = false;
-  bool lastEnded = true;
-  ForEachCatalogPiece(catalog, [&](const std::string& piece, bool lineStart) {
-    if (lineStart) {
-      copying = EqualText(LineFileName(piece), fileName);
-      if (copying) ++appended;
-    }
-    if (copying) {
-      output.Write(piece);
-      lastEnded = piece.back() == '\n';
-    }
-  });
-  // A last catalog line without a line end still gets one, so that the next
-  // line appended to the target catalog starts a line of its own.
-  if (!lastEnded) output.Write("\n");
+  output.Write(lines);
   // The appended lines are flushed: the file is already in the target area.
   const bool synced = output.Sync();
-  const bool written = output.Close() && synced;
-  return appended > 0 && written ? 1 : 0;
+  if (output.Close() && synced) return kCommandDone;
+  // Deviation (mended fault): the reply says that the file moved; it said
+  // "Command failed" for a move that was made.
+  Console("Catalog %s not changed for the moved %s\n", targetCatalog.c_str(),
+          std::string(fileName).c_str());
+  Log(1, "Catalog %s not changed for the moved %s", targetCatalog.c_str(),
+      std::string(fileName).c_str());
+  reply.Append("Error: The file was moved, but its catalog lines were not\r");
+  return kCommandPartlyDone;
 }
 
 // Deviation: within one file system the file is renamed (never over an

@@ -38,7 +38,7 @@ class CatalogEditTest : public ::testing::Test {
   }
   int Move(std::string_view line) {
     testing::internal::CaptureStdout();
-    const int result = MoveAreaFile(section, line, areas, reply, files);
+    const int result = MoveAreaFile(section, line, areas, reply, files, board);
     fflush(stdout);
     console = testing::internal::GetCapturedStdout();
     return result;
@@ -51,6 +51,7 @@ class CatalogEditTest : public ::testing::Test {
   SectionRecord section;
   AreaTable areas;
   ReplyText reply;
+  ProtectedFiles board;
   std::string console;
 };
 
@@ -280,11 +281,42 @@ TEST_F(CatalogEditTest, MoveRefusesNamesAndPathsOutsideTheAreas) {
   EXPECT_FALSE(dir.Exists("tools/FILES.BBS"));
 }
 
-TEST_F(CatalogEditTest, AMovedFileThatNoLineNamesFails) {
+// What may be moved is checked before anything moves: a refused move moves
+// nothing and says why on the console.
+TEST_F(CatalogEditTest, OnlyACatalogedFileOfTheAreaThatTheBoardDoesNotRunOnMoves) {
   dir.Write("up/NEW.ZIP", "new");
-  EXPECT_EQ(Move("M Uploads NEW.ZIP Tools"), 0);
-  EXPECT_EQ(dir.Read("tools/NEW.ZIP"), "new");  // the file stays moved
-  EXPECT_FALSE(dir.Exists("up/NEW.ZIP"));
+  dir.Write("up/descript.ion", "ARC.ZIP x");
+  dir.Write("up/SUB/X.ZIP", "x");
+  dir.Write("up/HELP.TXT", "help");
+  dir.Write("up/files.bbs", kCatalog + CrLf({"SUB Folder", "files.bbs Me", "DESCRIPT.ION x",
+                                              "HELP.TXT Help", "TOOLS.LST x"}));
+  board.files = {dir.Path("up/HELP.TXT"), dir.Path("tools/TOOLS.LST")};
+  struct Case {
+    const char* line;
+    const char* path;  // in up/
+    const char* why;
+  } cases[] = {
+      {"M Uploads NEW.ZIP Tools", "NEW.ZIP", "is named by no line of the catalog"},
+      {"M Uploads MISSING.ZIP Tools", "MISSING.ZIP", "is no file of the area"},
+      {"M Uploads SUB Tools", "SUB", "is no file of the area"},
+      {"M Uploads files.bbs Tools", "files.bbs", "is a file of the board itself"},
+      {"M Uploads DESCRIPT.ION Tools", "DESCRIPT.ION", "is a file of the board itself"},
+      {"M Uploads help.txt Tools", "help.txt", "is a file of the board itself"},
+      // A configured file that is not there yet is not planted either.
+      {"M Uploads TOOLS.LST Tools", "TOOLS.LST", "is a file of the board itself"},
+  };
+  dir.Write("up/TOOLS.LST", "planted");
+  for (const Case& c : cases) {
+    EXPECT_EQ(Move(c.line), 0) << c.line;
+    EXPECT_EQ(console, "Not moved: " + dir.Path("up/") + c.path + " " + c.why + "\n") << c.line;
+  }
+  EXPECT_EQ(dir.Read("up/NEW.ZIP"), "new");
+  EXPECT_EQ(dir.Read("up/descript.ion"), "ARC.ZIP x");
+  EXPECT_EQ(dir.Read("up/SUB/X.ZIP"), "x");
+  EXPECT_EQ(dir.Read("up/HELP.TXT"), "help");
+  EXPECT_EQ(dir.Read("up/TOOLS.LST"), "planted");
+  EXPECT_FALSE(dir.Exists("tools/TOOLS.LST"));
+  EXPECT_FALSE(dir.Exists("tools/FILES.BBS"));
 }
 
 // A move that cannot happen for want of a source catalog leaves no empty

@@ -77,9 +77,11 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
         return;
       }
       done = letter == 'D' ? DescribeFile(section, line, areas, reply, files)
-                           : MoveAreaFile(section, line, areas, reply, files);
-      Log(1, "Command from %s %s: %s", address.c_str(), done ? "done" : "failed",
+                           : MoveAreaFile(section, line, areas, reply, files, run.boardFiles());
+      Log(1, "Command from %s %s: %s", address.c_str(),
+          done == kCommandPartlyDone ? "partly done" : done ? "done" : "failed",
           std::string(line).c_str());
+      if (done == kCommandPartlyDone) return;  // the handler said what happened
       break;
     case 'F':
       done = FindInPool(section, line, reply, files, pool);

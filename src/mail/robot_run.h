@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "base/net_address.h"
+#include "mail/move_rules.h"
 #include "mail/reply.h"
 
 namespace tessaron {
@@ -36,6 +37,8 @@ class RobotRun {
 
   // The MSGID serials of the run's replies.
   ReplySerials& serials() { return serials_; }
+  // The files the board runs on, which M never moves.
+  ProtectedFiles& boardFiles() { return boardFiles_; }
 
   // Counts a wrong password from `address`; true when the address has now
   // reached the limit of the run.
@@ -57,6 +60,7 @@ class RobotRun {
   std::time_t started_;
   bool timeUp_ = false;
   ReplySerials serials_;
+  ProtectedFiles boardFiles_;
   std::unordered_map<uint64_t, unsigned> wrongPasswords_;
 };
 

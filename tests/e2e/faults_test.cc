@@ -131,11 +131,11 @@ TEST_F(FaultBoard, FullDiskDuringAListWriteKeepsThePreviousList) {
 
 // D on a catalog too large for the disk: the catalog stays, no temporary file
 // or BAK is left, the command fails. M of a file too large for the disk: the
-// file is renamed, not copied, so it moves whole (the command fails only
-// because no catalog line names it). The later D on a small catalog of the
-// same request still succeeds.
+// file is renamed, not copied, so it moves whole. The later D on a small
+// catalog of the same request still succeeds.
 TEST_F(FaultBoard, FullDiskDuringCatalogRewriteAndFileMoveKeepsEverything) {
-  const std::string catalog = JoinCrLf(NumberedLines("FILE", 80)) + CrLf({"ARC.ZIP Old archiver"});
+  const std::string catalog =
+      JoinCrLf(NumberedLines("FILE", 80)) + CrLf({"ARC.ZIP Old archiver", "BIG.ZIP Big"});
   ASSERT_GT(catalog.size(), kDiskRoom);
   board.Write("up/files.bbs", catalog);
   const std::string bigFile(3 * kDiskRoom, 'b');
@@ -160,12 +160,12 @@ TEST_F(FaultBoard, FullDiskDuringCatalogRewriteAndFileMoveKeepsEverything) {
   EXPECT_FALSE(board.Exists("up/files.BAK"));
   EXPECT_FALSE(board.Exists("up/BIG.ZIP"));
   EXPECT_EQ(board.Read("tools/BIG.ZIP"), bigFile);
-  EXPECT_EQ(board.Read("tools/files.bbs"), CrLf({"OLD.ZIP Newer tool"}));
-  EXPECT_EQ(board.Read("tools/files.BAK"), CrLf({"OLD.ZIP Old tool"}));
+  EXPECT_EQ(board.Read("tools/files.bbs"), CrLf({"OLD.ZIP Newer tool", "BIG.ZIP Big"}));
+  EXPECT_EQ(board.Read("tools/files.BAK"), CrLf({"OLD.ZIP Old tool", "BIG.ZIP Big"}));
   EXPECT_EQ(ReplyBody(),
             "\r    P\r"
             "\r    D UPLOADS ARC.ZIP New archiver\rError: Command failed\r"
-            "\r    M UPLOADS BIG.ZIP TOOLS\rError: Command failed\r"
+            "\r    M UPLOADS BIG.ZIP TOOLS\r"
             "\r    D TOOLS OLD.ZIP Newer tool\r");
 }
 

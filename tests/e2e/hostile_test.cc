@@ -83,15 +83,8 @@ class HostileBoard {
     config = {"LogFile TESSARON.LOG", "AreaDat AREA.DAT",        "DescPool pool.txt",
               "MailScan netmail",     "MailNode 2:240/100",      "MailPasswd 2:240/5 Secret",
               "MailHelp help.txt",    "MailOrigin Test Board"};
-    std::string areas;
-    for (const auto& [name, path, level] : {std::tuple{"UPLOADS", "files/up/", 10},
-                                            std::tuple{"GAMES", "files/games/", 10},
-                                            std::tuple{"SYSOP", "files/sysop/", 100}}) {
-      std::string record = AreaFileRecord(name, path);
-      PutWord(record, 798, static_cast<uint16_t>(level));
-      areas += record;
-    }
-    Write("AREA.DAT", areas);
+    areas = {{"UPLOADS", "files/up/", 10}, {"GAMES", "files/games/", 10},
+             {"SYSOP", "files/sysop/", 100}};
     Write("files/up/files.bbs", kUploads);
     Write("files/up/NEW.ZIP", "new");
     Write("files/up/OLD.ZIP", "old");
@@ -133,6 +126,13 @@ class HostileBoard {
     std::string text;
     for (const std::string& line : config) text += line + "\r\n";
     Write("Tessaron.Cfg", text);
+    std::string records;
+    for (const auto& [name, path, level] : areas) {
+      std::string record = AreaFileRecord(name, path);
+      PutWord(record, 798, static_cast<uint16_t>(level));
+      records += record;
+    }
+    Write("AREA.DAT", records);
     return RunTessaronIn(root.Path("board"), {"SCAN", "-p", "-x1"});
   }
 
@@ -140,6 +140,7 @@ class HostileBoard {
   const std::string kGames = CrLf({"DOOM.ZIP A game"});
   const std::string kSysop = CrLf({"SECRET.ZIP Private"});
   std::vector<std::string> config;
+  std::vector<std::tuple<std::string, std::string, int>> areas;  // name, folder, level
   std::vector<std::string> requests;  // as the sender wrote them: they may hold a password
   TempDir root;
 };
@@ -178,8 +179,6 @@ void CheckTheBoardHeld(const HostileBoard& board, const RunResult& run) {
                          (c == '\n' && i > 0 && log[i - 1] == '\r');
     EXPECT_FALSE((c < 32 || c == 127) && !lineEnd) << "log byte " << i << ": " << int{c};
   }
-  // Every area keeps its files unless a check says otherwise.
-  EXPECT_EQ(board.Read("files/sysop/SECRET.ZIP"), "private");
 }
 
 struct Attack {
@@ -294,6 +293,74 @@ const Attack kAttacks[] = {
        EXPECT_EQ(b.Read("files/up/files.bbs"), b.kUploads);
        EXPECT_FALSE(b.Exists("files/up/files.BAK"));
        EXPECT_TRUE(Contains(b.Reply(2), "\rError: Command failed\r")) << b.Reply(2);
+     }},
+    {"MovesOfWhatIsNoFileOfTheArea",
+     [](HostileBoard& b) {
+       b.Write("files/up/files.bbs", b.kUploads + CrLf({"files.bbs The catalog", "SUB A folder",
+                                                        "descript.ion Descriptions"}));
+       b.Write("files/up/SUB/INNER.ZIP", "inner");
+       b.Write("files/up/descript.ion", "NEW.ZIP x");
+       b.Message(1, Request("P Secret\rM UPLOADS files.bbs GAMES\rM UPLOADS SUB GAMES\r"
+                            "M UPLOADS descript.ion GAMES\rM UPLOADS ..\\sysop\\SECRET.ZIP GAMES\r"
+                            "M UPLOADS OLD.ZIP GAMES \rM UPLOADS LOST.ZIP GAMES\r"));
+     },
+     [](const HostileBoard& b, const RunResult& run) {
+       EXPECT_TRUE(Contains(run.output, "Not moved: files/up/files.bbs is a file of the board itself\n"))
+           << run.output;
+       EXPECT_TRUE(Contains(run.output, "Not moved: files/up/SUB is no file of the area\n"));
+       EXPECT_TRUE(
+           Contains(run.output, "Not moved: files/up/descript.ion is a file of the board itself\n"));
+       EXPECT_EQ(b.LogCount("Not moved: files/up/LOST.ZIP is no file of the area"), 1u);
+       EXPECT_FALSE(Contains(run.output, "Moving")) << run.output;
+       EXPECT_EQ(Count(b.Reply(2), "Error: Command failed\r"), 6u);
+       EXPECT_EQ(b.Read("files/up/SUB/INNER.ZIP"), "inner");
+       EXPECT_EQ(b.Read("files/up/descript.ion"), "NEW.ZIP x");
+       EXPECT_EQ(b.Read("files/up/OLD.ZIP"), "old");
+       EXPECT_EQ(b.Read("files/games/files.bbs"), b.kGames);
+       EXPECT_EQ(b.Read("files/sysop/SECRET.ZIP"), "private");
+     }},
+    {"MovesOfTheBoardsOwnFiles",
+     [](HostileBoard& b) {
+       // An area whose folder is the board's folder, spelled another way, with
+       // a catalog that lists the board's own files.
+       b.areas.emplace_back("BOARD", "files/up/../../", 0);
+       b.Write("files.bbs", CrLf({"Tessaron.Cfg Configuration", "AREA.DAT Areas", "pool.txt Pool",
+                                  "POOL.BAK Backup", "help.txt Help", "TESSARON.LOG Log"}));
+       b.Write("files/up/files.bbs", b.kUploads + CrLf({"POOL.BAK Not a backup"}));
+       b.Write("files/up/POOL.BAK", "planted");
+       std::string commands = "P Secret\r";
+       for (const char* name :
+            {"Tessaron.Cfg", "AREA.DAT", "pool.txt", "help.txt", "TESSARON.LOG", "files.bbs"}) {
+         commands += "M BOARD " + std::string(name) + " GAMES\r";
+       }
+       // Nor is a file planted under the name of one that is not there yet.
+       commands += "M UPLOADS POOL.BAK BOARD\r";
+       b.Message(1, Request(commands));
+     },
+     [](const HostileBoard& b, const RunResult& run) {
+       EXPECT_EQ(Count(run.output, " is a file of the board itself\n"), 6u) << run.output;
+       EXPECT_TRUE(Contains(run.output, "files.bbs is named by no line of the catalog\n"));
+       EXPECT_FALSE(Contains(run.output, "Moving")) << run.output;
+       for (const char* name : {"Tessaron.Cfg", "AREA.DAT", "pool.txt", "help.txt"}) {
+         EXPECT_TRUE(b.Exists(name)) << name;
+         EXPECT_FALSE(b.Exists(std::string("files/games/") + name)) << name;
+       }
+       EXPECT_EQ(b.Read("files.bbs").substr(0, 12), "Tessaron.Cfg");
+       EXPECT_FALSE(b.Exists("POOL.BAK"));
+       EXPECT_EQ(b.Read("files/up/POOL.BAK"), "planted");
+       EXPECT_EQ(b.Read("files/games/files.bbs"), b.kGames);
+     }},
+    {"AMoveBetweenLevelsIsLoggedWithBoth",
+     [](HostileBoard& b) { b.Message(1, Request("P Secret\rM SYSOP SECRET.ZIP UPLOADS\r")); },
+     [](const HostileBoard& b, const RunResult& run) {
+       EXPECT_TRUE(Contains(run.output, "Moving files/sysop/SECRET.ZIP to files/up/SECRET.ZIP\n"));
+       EXPECT_EQ(b.LogCount("Moved SECRET.ZIP from SYSOP (level 100) to UPLOADS (level 10)"), 1u);
+       EXPECT_EQ(b.LogCount("Command from 2:240/5 done: M SYSOP SECRET.ZIP UPLOADS"), 1u);
+       EXPECT_EQ(b.Read("files/up/SECRET.ZIP"), "private");
+       EXPECT_FALSE(b.Exists("files/sysop/SECRET.ZIP"));
+       EXPECT_EQ(b.Read("files/up/files.bbs"), b.kUploads + CrLf({"SECRET.ZIP Private"}));
+       EXPECT_EQ(b.Reply(2), "\r    P\r\r    M SYSOP SECRET.ZIP UPLOADS\r"
+                             "\r---\r * Origin: Test Board (2:240/100)");
      }},
 };
 
