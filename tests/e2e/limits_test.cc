@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/log_lines.h"
+#include "support/netmail_formats.h"
 #include "support/run_binary.h"
-#include "support/stored_message_bytes.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
@@ -20,8 +21,6 @@ namespace {
 
 using testing_support::CrLf;
 using testing_support::LogMessages;
-using testing_support::MessageText;
-using testing_support::RequestBytes;
 using testing_support::RunResult;
 using testing_support::RunTessaronIn;
 using testing_support::TempDir;
@@ -292,36 +291,58 @@ INSTANTIATE_TEST_SUITE_P(Edge, CatalogLineLimitTest,
 // A reply body holds at most 32,766 characters (32,767 bytes with its NUL): a
 // help file that fills it exactly arrives whole; one character more and its
 // last line is dropped, and so is everything the request asks for after it.
-using ReplyLimitTest = LimitTest;
+// In every netmail format alike.
+class ReplyLimitTest
+    : public ::testing::TestWithParam<std::tuple<Edge, testing_support::NetmailFormat>> {
+ protected:
+  TempDir board;
+};
 TEST_P(ReplyLimitTest, ReplyBodyStopsBeforeTheRoom) {
+  const auto& [edge, format] = GetParam();
   const std::string quote = "\r    H\r";
   const std::string tail = "\r---\r * Origin: Test Board (2:240/100)";
   std::vector<std::string> help;
   std::string body = quote;
   for (int i = 0; i < 461; ++i) help.push_back(std::string(70, static_cast<char>('a' + i % 26)));
-  help.push_back(std::string(GetParam().refused ? 28 : 27, 'z'));
+  help.push_back(std::string(edge.refused ? 28 : 27, 'z'));
   for (const std::string& line : help) body += line + "\r";
-  ASSERT_EQ(body.size(), static_cast<size_t>(GetParam().count));
-  if (GetParam().refused) body.resize(body.size() - 29);
+  ASSERT_EQ(body.size(), static_cast<size_t>(edge.count));
+  if (edge.refused) body.resize(body.size() - 29);
   board.Write("help.txt", JoinCrLf(help));
   board.Write("Tessaron.Cfg",
-              CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P", "MailScan netmail", "MailName FileBot",
-                    "MailNode 2:240/100", "MailOrigin Test Board", "MailHelp help.txt"}));
+              CrLf({"AreaScan AREAS.LST", "AreaLine ^N ^P", "MailScan " + std::string(format.area),
+                    "MailName FileBot", "MailNode 2:240/100", "MailOrigin Test Board",
+                    "MailHelp help.txt"}));
   board.Write("AREAS.LST", CrLf({"ONE one/"}));
-  board.Write("netmail/1.msg", RequestBytes("FileBot", "H\rH\r"));
+  testing_support::TestNetmail request;
+  request.from = "Joe User";
+  request.to = "FileBot";
+  request.origin = {2, 240, 5, 0};
+  request.destination = {2, 240, 100, 0};
+  request.text = "H\rH\r";
+  format.write(board, {request});
 
   const RunResult run = RunTessaronIn(board.path(), {"SCAN"});
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string text = MessageText(board.Read("netmail/2.msg"));
-  const size_t start = text.find(quote);
-  ASSERT_NE(start, std::string::npos) << text;
+  std::string problem;
+  const auto messages = format.read(board, &problem);
+  EXPECT_EQ(problem, "");
+  ASSERT_EQ(messages.size(), 2u);
+  const std::string& text = messages[1].text;
   // Compared by size first: a whole reply in a failure message is no help.
-  ASSERT_EQ(text.size() - start, body.size() + tail.size());
-  EXPECT_EQ(text.substr(start), body + tail);
+  ASSERT_EQ(text.size(), body.size() + tail.size());
+  EXPECT_EQ(text, body + tail);
+}
+std::string ReplyLimitName(
+    const ::testing::TestParamInfo<std::tuple<Edge, testing_support::NetmailFormat>>& info) {
+  return std::to_string(std::get<0>(info.param).count) + std::get<1>(info.param).name;
 }
 INSTANTIATE_TEST_SUITE_P(Edge, ReplyLimitTest,
-                         ::testing::Values(Edge{32766, false}, Edge{32767, true}));
+                         ::testing::Combine(::testing::Values(Edge{32766, false},
+                                                              Edge{32767, true}),
+                                            ::testing::ValuesIn(testing_support::NetmailFormats())),
+                         ReplyLimitName);
 
 }  // namespace
 }  // namespace tessaron

@@ -46,12 +46,15 @@ JamTestFiles BuildJamBase(const JamTestBase& base) {
     }
     ++live;
     std::string subfields, receiver;
+    uint32_t msgIdCrc = 0xFFFFFFFF, replyCrc = 0xFFFFFFFF;
     for (const auto& [id, data] : m.subfields) {
       std::string head(8, '\0');
       Put(head, 0, id, 2);
       Put(head, 4, data.size(), 4);
       subfields += head + data;
       if (id == kJamTestReceiver && receiver.empty()) receiver = data;
+      if (id == kJamTestMsgId) msgIdCrc = JamCrcOf(data);
+      if (id == kJamTestReply) replyCrc = JamCrcOf(data);
     }
     files.jhr.append(m.gapBefore, '\0');
     const size_t at = files.jhr.size();
@@ -59,8 +62,8 @@ JamTestFiles BuildJamBase(const JamTestBase& base) {
     fixed.replace(0, 4, kSignature);
     Put(fixed, 4, m.revision, 2);
     Put(fixed, 8, subfields.size(), 4);
-    Put(fixed, 16, 0xFFFFFFFF, 4);  // MSGID checksum: garbage from some tossers anyway
-    Put(fixed, 20, 0xFFFFFFFF, 4);
+    Put(fixed, 16, msgIdCrc, 4);
+    Put(fixed, 20, replyCrc, 4);
     Put(fixed, 36, m.dateWritten, 4);
     Put(fixed, 40, m.dateReceived, 4);
     Put(fixed, 44, m.dateProcessed, 4);

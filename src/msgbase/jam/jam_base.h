@@ -20,15 +20,21 @@
 //   Holes (index records of all ones) and messages flagged deleted are passed
 //   over silently. A message whose index record points outside the header
 //   file, whose header has no signature, another revision than 1, another
-//   number than its place gives, subfields or a text outside the files, or a
-//   text stored encrypted, compressed or escaped, is not opened, and the
-//   reason is kept for the log.
+//   number than its place gives (in a base numbered from 0, its position is
+//   taken too, as writers that take that 0 literally number it), subfields
+//   or a text outside the files, or a text stored encrypted, compressed or
+//   escaped, is not opened, and the reason is kept for the log; nor marked.
+// - A message as the robot sees it: jam_message.h (names and subject from
+//   subfields, the first destination of several, addresses without a zone in
+//   the zone of mail within one zone, the robot's date arrived taken from the
+//   date processed, kludges from subfields and text).
 // - Reading takes no lock (as other readers do) but checks every offset; a
 //   message that does not check is read once more under the lock before it is
 //   refused, since another program may be in the middle of writing it.
 // - Every change is made under the exclusive record lock on byte 0 of the
 //   header file that other JAM programs take, retried for a bounded time (the
-//   library's BaseLockWait); without it nothing is written.
+//   library's BaseLockWait, about five seconds: crashmail waits ten, and
+//   holds the lock for one message at a time); without it nothing is written.
 // - Marking a request: READ and the date received (now, local seconds) in its
 //   76-byte fixed header, rewritten in place, then the base header's
 //   modification counter raised. Nothing else of the message changes.
@@ -39,8 +45,10 @@
 //   the index and the base header, before the robot marks the request. A
 //   kill at any moment leaves a base every reader opens (bytes past the last
 //   record are skipped by readers and followed by the next append), and a
-//   power cut never leaves a numbered message without its bytes. Reply links
-//   stay 0.
+//   power cut never leaves a numbered message without its bytes. Once the
+//   index record is written the message counts as appended, even if the base
+//   header could not be written after it (every reader counts by the index).
+//   Reply links stay 0; every file stays below 2 GB.
 // - A mark is not flushed (message_base.h).
 #ifndef TESSARON_MSGBASE_JAM_JAM_BASE_H_
 #define TESSARON_MSGBASE_JAM_JAM_BASE_H_

@@ -10,6 +10,7 @@
 
 #include "msgbase/jam/jam_base.h"
 #include "msgbase/jam/jam_format.h"
+#include "msgbase/jam/jam_message.h"
 #include "platform/update_file.h"
 
 namespace tessaron {
