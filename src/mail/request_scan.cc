@@ -8,6 +8,7 @@
 #include "mail/reply.h"
 #include "mail/reply_text.h"
 #include "mail/robot_run.h"
+#include "msgbase/fidonet/netmail_kludges.h"
 #include "msgbase/message_bases.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -122,6 +123,34 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
 }
 
 }  // namespace
+
+// Deviation (safety): a message that answers one of this robot's replies is
+// no request. Its MSGIDs name one of the robot's addresses (MailNode) and a
+// serial of eight hexadecimal digits; a reply from another robot would start
+// an exchange of replies that never ends.
+bool IsReplyToRobot(const SectionRecord& section, std::string_view control) {
+  for (const std::string_view item : ControlItems(control)) {
+    if (!item.starts_with("REPLY: ")) continue;
+    const std::string_view id = item.substr(7);
+    const size_t blank = id.find(' ');
+    if (blank == std::string_view::npos) continue;
+    const std::string_view serial = id.substr(blank + 1);
+    if (serial.size() != 8 ||
+        serial.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+      continue;
+    }
+    std::string_view address = id.substr(0, blank);
+    address = address.substr(0, address.find('@'));  // a domain says nothing more
+    int zone = -1, net = -1, node = -1, point = 0;
+    ParseAddress(address, &zone, &net, &node, &point);
+    for (const std::string& entry : section.MailNode) {
+      int ownZone = 0, ownNet = 0, ownNode = 0, ownPoint = 0;
+      ParseAddress(entry, &ownZone, &ownNet, &ownNode, &ownPoint);
+      if (zone == ownZone && net == ownNet && node == ownNode) return true;
+    }
+  }
+  return false;
+}
 
 bool IsRequest(const SectionRecord& section, const MessageHeader& header) {
   return IsRobotName(section, header.to) && IsRobotAddress(section, header.destination) &&
@@ -238,6 +267,13 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     if (!message || !IsRequest(section, message->header)) continue;
     if (TimeIsUp(section, platform.clock, run)) break;
     const MessageHeader& request = message->header;
+    if (IsReplyToRobot(section, message->control)) {
+      Console("%u.Msg answers a reply of the robot, not answered\n", number);
+      Log(1, "Message %u of %s answers a reply of the robot, not answered", number, name.c_str());
+      MarkProcessed(*area, number);
+      logFailure();
+      continue;
+    }
 
     const std::string body =
         AnswerRequest(section, areas, request.origin, message->text, platform.files, pool, run);
@@ -252,7 +288,8 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     // not marked received, so that the next run answers it; it was marked and
     // never answered.
     const bool written =
-        WriteReply(*area, BuildReply(reply, body, originText, platform.clock, run.serials()));
+        WriteReply(*area, BuildReply(reply, body, originText, platform.clock, run.serials(),
+                                     MessageId(message->control)));
     (void)area->Sync();  // the reply is durable before its request is marked
     logFailure();
     if (!written) {

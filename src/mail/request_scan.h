@@ -44,6 +44,11 @@ LibraryStartup MailStartup(const SectionRecord& section);
 // itself, so its replies never start a chain of replies).
 bool IsRequest(const SectionRecord& section, const MessageHeader& header);
 
+// True when the message's control items hold a REPLY that names a MSGID this
+// robot wrote: one of its MailNode addresses and a serial of eight
+// hexadecimal digits. Such a message is marked received and not answered.
+bool IsReplyToRobot(const SectionRecord& section, std::string_view control);
+
 // Runs the command lines of one request's text and returns the reply body. The
 // pool searches use the pool that `pool` holds (read at the first search).
 // At most kMaxCommandsPerRequest lines run, and none after three wrong

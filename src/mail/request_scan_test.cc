@@ -65,6 +65,28 @@ TEST(IsRequest, NameNodeReceivedAndOwnNameTests) {
   EXPECT_FALSE(IsRequest(nowhere, To("Tessaron", {2, 1, 1, 0})));
 }
 
+TEST(IsReplyToRobot, AReplyThatNamesAMsgIdOfTheRobotsAddresses) {
+  SectionRecord robot;
+  robot.MailNode = {"2:240/100", "1:1/1.5"};
+  struct Case {
+    const char* control;
+    bool reply;
+  } cases[] = {
+      {"\x01MSGID: 2:240/5 1\x01REPLY: 2:240/100 6b225a1c", true},
+      {"\x01REPLY: 2:240/100.3@fidonet 6B225A1C", true},  // the point and domain say nothing
+      {"\x01REPLY: 1:1/1 00000001", true},
+      {"\x01REPLY: 2:240/101 6b225a1c", false},  // another node's
+      {"\x01REPLY: 3:240/100 6b225a1c", false},
+      {"\x01REPLY: 240/100 6b225a1c", false},   // no zone
+      {"\x01REPLY: 2:240/100 6b225a1", false},   // not a serial of this robot
+      {"\x01REPLY: 2:240/100 6b225a1cx", false},
+      {"\x01REPLY: 2:240/100", false},
+      {"\x01MSGID: 2:240/100 6b225a1c", false},  // only a REPLY answers
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsReplyToRobot(robot, c.control), c.reply) << c.control;
+}
+
 class AnswerTest : public ::testing::Test {
  protected:
   AnswerTest() {
@@ -363,6 +385,29 @@ TEST_F(ScanTest, NoRequestIsTakenOnceTheRobotsTimeIsUp) {
   RobotRun next(later.Now());
   EXPECT_EQ(Scan(real, later, next, 1), "");
   EXPECT_TRUE(Marked(2) && Marked(3));
+}
+
+// Every reply names its request's MSGID; a message that names one of the
+// robot's own MSGIDs in its REPLY item is marked received and not answered,
+// so that two robots never answer each other night after night.
+TEST_F(ScanTest, ARepliesNamesItsRequestAndAnswersToTheRobotGetNoAnswer) {
+  MessageHeader header = To("Tessaron", {2, 1, 1, 0});
+  header.origin = {2, 1, 5, 0};
+  dir.Write("net/1.msg", EncodeStoredMessage(header, "H", "\x01MSGID: 2:1/5 0000abcd"));
+  dir.Write("net/2.msg", EncodeStoredMessage(header, "H", "\x01REPLY: 2:1/1 6b225a1c"));
+  dir.Write("net/3.msg", EncodeStoredMessage(header, "H", "\x01REPLY: 2:1/5 6b225a1c"));
+  testing_support::LogLines log(1);
+  FixedClock clock(1797413404);
+  RobotRun run(clock.Now());
+  EXPECT_EQ(Scan(real, clock, run), "2.Msg answers a reply of the robot, not answered\n");
+  EXPECT_TRUE(Marked(1) && Marked(2) && Marked(3));
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"Message 2 of " + dir.Path("net") +
+                                                  " answers a reply of the robot, not answered"});
+  const std::string reply1 = dir.Read("net/4.msg");
+  EXPECT_NE(reply1.find("\x01MSGID: 2:1/1 6b225a1c\r\x01REPLY: 2:1/5 0000abcd\r"),
+            std::string::npos);
+  EXPECT_TRUE(dir.Exists("net/5.msg"));  // the answer to message 3
+  EXPECT_FALSE(dir.Exists("net/6.msg"));
 }
 
 TEST_F(ScanTest, ATimeBelowOneMinuteIsNoLimit) {

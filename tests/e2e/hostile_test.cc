@@ -379,6 +379,33 @@ INSTANTIATE_TEST_SUITE_P(Attacks, HostileRequestTest, ::testing::ValuesIn(kAttac
                            return std::string(attack.param.name);
                          });
 
+// A message forged in the name of another robot: the reply goes to that robot,
+// which answers it; its answer names this robot's reply and gets no answer,
+// so the exchange ends after one round instead of going on every night.
+TEST(HostileExchangeTest, TwoRobotsNeverAnswerEachOtherForEver) {
+  HostileBoard board;
+  board.Message(1, Request("H\r", 5, "\x01INTL 2:240/100 2:240/5\r\x01MSGID: 2:240/5 11111111\r"));
+  RunResult run = board.Run();
+  CheckTheBoardHeld(board, run);
+  const std::string reply = board.Read("netmail/2.msg");
+  const size_t at = reply.find("\x01MSGID: 2:240/100 ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string ours = reply.substr(at + 8, 18);  // "2:240/100 " and the serial
+  EXPECT_NE(reply.find("\x01MSGID: " + ours + "\r\x01REPLY: 2:240/5 11111111\r"), std::string::npos);
+
+  // The other robot's answer to that reply, as such a robot writes it.
+  board.Message(3, Request("\r    Send H for help\rError: Command unknown\r", 5,
+                           "\x01INTL 2:240/100 2:240/5\r\x01MSGID: 2:240/5 22222222\r"
+                           "\x01REPLY: " + ours + "\r"));
+  run = board.Run();
+  CheckTheBoardHeld(board, run);
+  EXPECT_TRUE(Contains(run.output, "3.Msg answers a reply of the robot, not answered\n"))
+      << run.output;
+  EXPECT_EQ(board.LogCount("Message 3 of netmail answers a reply of the robot, not answered"), 1u);
+  EXPECT_EQ(MessageAttributes(board.Read("netmail/3.msg")), 0x0005u);
+  EXPECT_FALSE(board.Exists("netmail/4.msg"));
+}
+
 // A Squish base whose header and frame claim nearly 2 GB in a file of a few
 // hundred bytes: the damaged message is passed over, never allocated, and the
 // sound one is answered.

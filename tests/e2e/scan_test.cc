@@ -51,7 +51,8 @@ void ExpectSame(const TestNetmail& got, const TestNetmail& expected, const std::
 
 // A reply of the robot: from `request`'s addressee to its sender, the text
 // `body` and the tail, a PID and an MSGID whose serial is the moment it was
-// written (or above, when an earlier reply of the run took that second).
+// written (or above, when an earlier reply of the run took that second), and
+// a REPLY naming the request's MSGID.
 void ExpectReply(const TestNetmail& reply, const TestNetmail& request, const std::string& body) {
   EXPECT_EQ(reply.attributes & 0x0104u, 0x0100u);  // local, not received
   EXPECT_EQ(reply.from, request.to);
@@ -61,7 +62,13 @@ void ExpectReply(const TestNetmail& reply, const TestNetmail& request, const std
   EXPECT_EQ(reply.destination, request.origin);
   EXPECT_EQ(reply.text, body + "\r---\r * Origin: Test Board (2:240/100)");
   const std::string serial = testing_support::SerialOf(reply);
-  EXPECT_EQ(reply.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 " + serial);
+  // The reply names the request's MSGID, when it has one.
+  std::string replyItem;
+  if (const size_t at = request.control.find("\x01MSGID: "); at != std::string::npos) {
+    const std::string id = request.control.substr(at + 8);
+    replyItem = "\x01REPLY: " + id.substr(0, id.find('\x01'));
+  }
+  EXPECT_EQ(reply.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 " + serial + replyItem);
   std::tm local{};
   ASSERT_EQ(std::sscanf(reply.written.c_str(), "%d-%d-%d %d:%d:%d", &local.tm_year, &local.tm_mon,
                         &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec),
