@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/compare.h"
@@ -14,11 +15,23 @@ class StringSource : public ByteSource {
  public:
   explicit StringSource(std::string data) : data_(std::move(data)) {}
   long Read(char* buffer, size_t size) override {
+    if (pos_ >= data_.size()) return 0;  // at or past the end (after a Seek)
     const size_t n = std::min(size, data_.size() - pos_);
     std::memcpy(buffer, data_.data() + pos_, n);
     pos_ += n;
     return static_cast<long>(n);
   }
+  int64_t Seek(int64_t offset, int whence) override {
+    const int64_t base = whence == SEEK_SET ? 0
+                         : whence == SEEK_CUR ? static_cast<int64_t>(pos_)
+                                              : static_cast<int64_t>(data_.size());
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    if (offset < -base) return -1;
+    // Past the end is allowed, as lseek allows it; reading there gives nothing.
+    pos_ = static_cast<size_t>(base + offset);
+    return static_cast<int64_t>(pos_);
+  }
+  int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
 
  private:
   std::string data_;

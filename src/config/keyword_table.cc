@@ -26,6 +26,7 @@ constexpr KeywordEntry Section(std::string_view name, SectionType type) {
 const KeywordEntry KeywordTable[kKeywordCount] = {
     Number("AddCounter", &SectionRecord::AddCounter),
     Number("AddFlags", &SectionRecord::AddFlags),
+    Number("ArchiveDesc", &SectionRecord::ArchiveDesc),
     String("AreaDat", &SectionRecord::AreaDat),
     List("AreaFooter", &SectionRecord::AreaFooter),
     List("AreaHeader", &SectionRecord::AreaHeader),

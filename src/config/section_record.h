@@ -85,6 +85,10 @@ struct SectionRecord {
   int16_t GroupedSizes = 0;
   int16_t Keep8Bit = 0;
   int16_t JoinLines = 0;
+  // Descriptions from archives (global section): 1 reads a file's FILE_ID.DIZ
+  // or DESC.SDI when its catalog gives none, 2 also writes them into the
+  // catalog; 0 (and below) off.
+  int16_t ArchiveDesc = 0;
   // Not one of the original keywords: the mail robot's time in a run, in
   // minutes (below 1: no limit); once it is up, requests wait for the next run.
   int16_t MailTime = 10;

@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "areas/disk_redir.h"
+#include "files/catalog_additions.h"
 #include "files/catalog_line.h"
+#include "files/catalog_replacement.h"
 #include "files/description_parser.h"
-#include "files/description_pool.h"
+#include "files/descriptions/descript_ion.h"
+#include "files/descriptions/sources.h"
 #include "files/directory_scan.h"
 #include "files/ignore_list.h"
 #include "runtime/console.h"
@@ -21,8 +24,6 @@ namespace tessaron {
 namespace {
 
 constexpr size_t kCatalogPiece = 2047;
-
-bool IsFileLineStart(unsigned char c) { return c >= 33 && c <= 126 && c != '-'; }
 
 // Counts one file found on disk in its area; the 64-bit totals hold any board.
 void CountFile(AreaEntry& area, uint64_t size) {
@@ -67,8 +68,17 @@ void JoinDescription(std::string_view more, std::optional<std::string>* raw) {
 
 class Collector {
  public:
-  Collector(const SectionRecord& global, FileTable& files, FileSystem& fs)
-      : global_(global), files_(files), fs_(fs), pool_(fs) {}
+  Collector(const SectionRecord& global, FileTable& files, FileSystem& fs,
+            const ArchiveReader& readArchive)
+      : global_(global), files_(files), fs_(fs) {
+    sources_.push_back(std::make_unique<DescriptIonSource>(global, fs));
+    if (global.ArchiveDesc > 0) {
+      auto archive = std::make_unique<ArchiveSource>(global, fs, readArchive);
+      archive_ = archive.get();
+      sources_.push_back(std::move(archive));
+    }
+    if (HasText(global.DescPool)) sources_.push_back(std::make_unique<PoolSource>(global, fs));
+  }
 
   // Collects one area; false once the file table is full.
   bool CollectArea(AreaEntry& area);
@@ -80,17 +90,22 @@ class Collector {
   // Reads the catalog, claiming the files it names; false once the table is full.
   bool ReadCatalog(AreaEntry& area, DirectoryScan& scan);
   bool AddUncataloged(AreaEntry& area, DirectoryScan& scan);
-  // The description from the raw text of the catalog line, else from the pool.
-  void Describe(FileEntry& entry, std::optional<std::string_view> rawDescription);
+  // The description from the raw text of the catalog line `line`, else from
+  // the sources in order (files/descriptions/description_source.h).
+  void Describe(FileEntry& entry, std::optional<std::string_view> rawDescription,
+                std::optional<std::string_view> line, bool onDisk);
 
   // The entry of the last file line while its description may still be
-  // continued (JoinLines 1), and its raw description so far.
+  // continued (JoinLines 1), its line, and its raw description so far.
   FileEntry* pending_ = nullptr;
+  std::string pendingLine_;
+  bool pendingOnDisk_ = false;
   std::optional<std::string> pendingRaw_;
   void DescribePending() {
     if (pending_) {
       Describe(*pending_,
-               pendingRaw_ ? std::optional<std::string_view>(*pendingRaw_) : std::nullopt);
+               pendingRaw_ ? std::optional<std::string_view>(*pendingRaw_) : std::nullopt,
+               pendingLine_, pendingOnDisk_);
     }
     pending_ = nullptr;
     pendingRaw_.reset();
@@ -99,8 +114,11 @@ class Collector {
   const SectionRecord& global_;
   FileTable& files_;
   FileSystem& fs_;
-  DescriptionPool pool_;
-  std::string poolText_;
+  std::vector<std::unique_ptr<DescriptionSource>> sources_;
+  ArchiveSource* archive_ = nullptr;  // one of sources_, when ArchiveDesc is on
+  // The area being collected: its folder and files, for the sources.
+  std::string_view folder_;
+  const DirectoryScan* scan_ = nullptr;
 };
 
 FileEntry* Collector::NewEntry(AreaEntry& area) {
@@ -118,15 +136,17 @@ FileEntry* Collector::NewEntry(AreaEntry& area) {
   return entry;
 }
 
-void Collector::Describe(FileEntry& entry, std::optional<std::string_view> rawDescription) {
+void Collector::Describe(FileEntry& entry, std::optional<std::string_view> rawDescription,
+                         std::optional<std::string_view> line, bool onDisk) {
   if (rawDescription) {
     entry.description =
         ParseDescription(global_, *rawDescription, &entry.flags, &entry.downloadCount);
   }
-  if (!entry.description && HasText(global_.DescPool) &&
-      LookupPool(pool_, *global_.DescPool, entry.name, &poolText_)) {
-    // Flags of the catalog line stay set: the parser only adds bits.
-    entry.description = ParseDescription(global_, poolText_, &entry.flags, &entry.downloadCount);
+  if (line && !line->empty() && line->back() == '\n') line->remove_suffix(1);
+  const DescriptionRequest request{entry, folder_, *scan_, onDisk, line};
+  for (const auto& source : sources_) {
+    if (entry.description) break;
+    entry.description = source->Describe(request);
   }
 }
 
@@ -166,7 +186,8 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
     FileEntry* entry = NewEntry(area);
     if (!entry) return false;
     entry->name = std::string(line.name);
-    if (DirEntry* found = FindDirEntry(scan, line.name)) {
+    DirEntry* found = FindDirEntry(scan, line.name);
+    if (found) {
       Log(5, "Found %s, %llu bytes", entry->name.c_str(),
           static_cast<unsigned long long>(found->size));
       CountFile(area, found->size);
@@ -175,12 +196,15 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
     } else {
       Log(5, "File %s is not available", entry->name.c_str());
     }
+    const bool onDisk = found != nullptr;
     if (joinLines) {
       // Described once the lines that continue it are read.
       pending_ = entry;
+      pendingLine_ = piece;
+      pendingOnDisk_ = onDisk;
       if (line.rawDescription) pendingRaw_.emplace(*line.rawDescription);
     } else {
-      Describe(*entry, line.rawDescription);
+      Describe(*entry, line.rawDescription, piece, onDisk);
     }
   }
   DescribePending();
@@ -192,6 +216,11 @@ bool Collector::ReadCatalog(AreaEntry& area, DirectoryScan& scan) {
 bool Collector::AddUncataloged(AreaEntry& area, DirectoryScan& scan) {
   for (const DirEntry& file : scan.entries) {
     if (file.nameLength == 0 || IsIgnoredFile(global_, file.name)) continue;
+    // The folder's descript.ion holds descriptions; it is no file of the area.
+    if (IsDescriptIonName(file.name)) {
+      Log(5, "Ignoring file %s", file.name.c_str());
+      continue;
+    }
     FileEntry* entry = NewEntry(area);
     if (!entry) return false;
     Log(3, "File %s was not cataloged", file.name.c_str());
@@ -200,7 +229,7 @@ bool Collector::AddUncataloged(AreaEntry& area, DirectoryScan& scan) {
     // The name as the directory spells it, whole: a name cut to 12 characters
     // would list a file that does not exist.
     entry->name = file.name;
-    Describe(*entry, std::nullopt);
+    Describe(*entry, std::nullopt, std::nullopt, true);
   }
   return true;
 }
@@ -219,16 +248,36 @@ bool Collector::CollectArea(AreaEntry& area) {
   Log(4, "%s contains %llu files", scanPath.c_str(),
       static_cast<unsigned long long>(scan.entries.size()));
   Console(".");
-  return ReadCatalog(area, scan) && AddUncataloged(area, scan);
+  folder_ = scanPath;
+  scan_ = &scan;
+  // ArchiveDesc 2 writes the catalog: one left only as its backup is put back
+  // first, so that what is written adds to it rather than replacing it.
+  const bool writing = archive_ && global_.ArchiveDesc >= 2;
+  if (writing) RestoreCatalog(area.record.catalogPath, fs_);
+  const bool room = ReadCatalog(area, scan) && AddUncataloged(area, scan);
+  if (writing) {
+    const std::vector<CatalogAddition> additions = archive_->TakeAdditions();
+    if (!additions.empty()) WriteCatalogAdditions(fs_, area.record.catalogPath, additions);
+  } else if (archive_) {
+    archive_->TakeAdditions();  // ArchiveDesc 1 writes nothing
+  }
+  folder_ = {};
+  scan_ = nullptr;
+  return room;
 }
 
 }  // namespace
 
 size_t CollectFiles(const SectionRecord& global, AreaTable& areas, FileTable& files,
                     FileSystem& fs) {
+  return CollectFiles(global, areas, files, fs, ReadArchiveDescription);
+}
+
+size_t CollectFiles(const SectionRecord& global, AreaTable& areas, FileTable& files,
+                    FileSystem& fs, const ArchiveReader& readArchive) {
   const size_t before = files.count();
   Console("Collecting files");
-  Collector collector(global, files, fs);
+  Collector collector(global, files, fs, readArchive);
   bool room = true;
   for (auto& area : areas.entries) {
     room = collector.CollectArea(*area);

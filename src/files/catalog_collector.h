@@ -17,6 +17,7 @@
 
 #include "areas/area_table.h"
 #include "config/section_record.h"
+#include "files/descriptions/sources.h"
 #include "files/file_entry.h"
 #include "platform/file_system.h"
 
@@ -24,13 +25,22 @@ namespace tessaron {
 
 // Scans every area's download directory (after DiskRedir), reads its catalog
 // and fills `files` with one entry per catalog file line and one per file on
-// disk that no line names (unless ignored), adding the files found on disk to
-// each area's fileCount and byteCount. Descriptions missing from the catalog
-// come from the global DescPool when it is not empty. Returns the number of
+// disk that no line names (unless ignored, or the folder's descript.ion),
+// adding the files found on disk to each area's fileCount and byteCount.
+// Descriptions missing from the catalog come from the sources of
+// files/descriptions/description_source.h: the folder's descript.ion, with
+// ArchiveDesc 1 or 2 the file's archive, and the global DescPool when it is
+// not empty. With ArchiveDesc 2 the descriptions found in archives are written
+// into the area's catalog (files/catalog_additions.h) once the area is
+// collected. Returns the number of
 // entries created. The table grows as needed; only when memory runs out does
 // collection stop, saying "Too many files".
 size_t CollectFiles(const SectionRecord& global, AreaTable& areas, FileTable& files,
                     FileSystem& fs);
+
+// The same with another reader of archives' descriptions, for tests.
+size_t CollectFiles(const SectionRecord& global, AreaTable& areas, FileTable& files,
+                    FileSystem& fs, const ArchiveReader& readArchive);
 
 }  // namespace tessaron
 

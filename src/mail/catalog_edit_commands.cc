@@ -8,6 +8,7 @@
 #include "base/format_text.h"
 #include "base/text_helpers.h"
 #include "files/catalog_line.h"
+#include "files/catalog_replacement.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
 #include "mail/move_rules.h"
@@ -24,14 +25,6 @@ constexpr size_t kCatalogPiece = 2047;
 constexpr char kEndOfText = 0x1A;  // Ctrl-Z, where DOS programs stop reading a text
 // The move paths are built in rooms of 255 bytes, their NUL included.
 constexpr size_t kMaxMovePath = 254;
-
-// Deviation (safety): the BAK name changes only the file-name part of the catalog path.
-// The catalog path with the extension of its file name replaced; only the
-// name part is changed, so the sibling always lies in the catalog's directory.
-std::string SiblingPath(std::string_view catalogPath, std::string_view extension) {
-  const std::string_view directory = DirectoryPart(catalogPath);
-  return std::string(directory) + ReplaceExtension(catalogPath.substr(directory.size()), extension);
-}
 
 // The arguments "area white-space file white-space rest". The file name may be
 // given in double quotes, as in a catalog line, and may then hold blanks.
@@ -74,7 +67,7 @@ std::string_view LineFileName(std::string_view line) {
 // one that makes the line longer than a catalog reader's piece, whose rest
 // would read as a line of its own: an entry that no D could remove.
 // The catalog line `name` and `text` make, or none when it is refused.
-std::optional<std::string> NewCatalogLine(std::string_view name, std::string_view text) {
+std::optional<std::string> DescribedLine(std::string_view name, std::string_view text) {
   if (text.find(kEndOfText) != std::string_view::npos) return std::nullopt;
   std::string line = CatalogName(name) + " ";
   if (line.size() + text.size() > kCatalogPiece) return std::nullopt;
@@ -147,16 +140,6 @@ bool LinesNaming(TextReader& catalog, std::string_view fileName, std::string* li
   return read;
 }
 
-// A catalog that a killed run of an older build left only as its backup is
-// put back before the command reads it or appends to it (never taken as empty).
-void RestoreCatalog(std::string_view catalogPath, FileSystem& files) {
-  const std::string catalog = files.ExistingName(catalogPath);
-  const std::string backup = files.ExistingName(SiblingPath(catalog, "BAK"));
-  if (EqualText(catalog, backup) || !RestoreFromBackup(files, catalog, backup)) return;
-  Console("Catalog %s was missing, restored from %s\n", catalog.c_str(), backup.c_str());
-  Log(1, "Catalog %s was missing, restored from %s", catalog.c_str(), backup.c_str());
-}
-
 }  // namespace
 
 // Deviation (mended fault): every write, the flush and the close are checked before
@@ -165,7 +148,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
                  FileSystem& files) {
   std::string_view areaName, fileName, description;
   if (!SplitTwoWordsAndRest(line, &areaName, &fileName, &description)) return 0;
-  const std::optional<std::string> newLine = NewCatalogLine(fileName, description);
+  const std::optional<std::string> newLine = DescribedLine(fileName, description);
   if (!newLine) return 0;
   const AreaEntry* area = FindArea(areas, areaName);
   if (!area) return 0;
@@ -177,18 +160,11 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
     Console("Failed to open %s\n", catalogPath.c_str());
     return 0;
   }
-  // The temporary and backup names follow the catalog's spelling on disk, and
-  // the new catalog takes that spelling: FILES.BBS stays FILES.BBS even when
-  // the area names it files.bbs.
-  // Deviation: the new catalog is written to a hidden temporary name that
-  // carries the process id (not the catalog's TMP sibling), so that no other
-  // run can take it and a leftover never shows up in a list.
-  const std::string catalogName = files.ExistingName(catalogPath);
-  const std::string temporary = TemporaryName(catalogName);
-  const std::string backup = files.ExistingName(SiblingPath(catalogName, "BAK"));
-  // A catalog that itself ends in .BAK would be replaced by its own backup.
-  if (EqualText(backup, catalogName)) return 0;
-  RemoveLeftovers(files, DirectoryPart(catalogName));
+  // The new catalog takes the catalog's spelling on disk (see
+  // files/catalog_replacement.h).
+  const std::optional<CatalogReplacement> names = PrepareCatalogReplacement(files, catalogPath);
+  if (!names) return 0;
+  const std::string& temporary = names->temporary;
   TextWriter output = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (!output.is_open()) {
     Console("Failed to open %s\n", temporary.c_str());
@@ -217,11 +193,7 @@ int DescribeFile(const SectionRecord&, std::string_view line, const AreaTable& a
     (void)files.Remove(temporary);  // a leftover temporary file is never read
     return 0;
   }
-  // Deviation: the old catalog becomes the backup by a second name before the
-  // new one takes its name (not by deleting the backup and renaming the
-  // catalog first), so the catalog's name is never empty and never needs to
-  // be put back; a swap that fails fails the command instead of being ignored.
-  return ReplaceWithBackup(files, temporary, catalogName, backup) == ReplaceFault::kNone ? 1 : 0;
+  return PutCatalogInPlace(files, *names) ? 1 : 0;
 }
 
 int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,

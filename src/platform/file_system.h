@@ -90,6 +90,14 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Reads up to `size` bytes; returns the count, 0 at the end, -1 on an error.
   virtual long Read(char* buffer, size_t size) = 0;
+  // Moves the read position as lseek does (`whence` SEEK_SET, SEEK_CUR or
+  // SEEK_END) and returns the new position; -1 when the move fails or the
+  // source cannot seek. A reader that needs to seek (an archive whose index
+  // lies at its end) asks with Seek(0, SEEK_CUR) first. This default cannot.
+  virtual int64_t Seek(int64_t /*offset*/, int /*whence*/) { return -1; }
+  // The file's size as it was when opened, where that is known without asking
+  // the system again; -1 otherwise (this default).
+  virtual int64_t Size() const { return -1; }
 };
 
 // A file open for writing; closed when destroyed (errors then go unnoticed, so

@@ -25,7 +25,7 @@ bool Exists(const std::string& path) {
 
 class FdSource : public ByteSource {
  public:
-  explicit FdSource(int fd) : fd_(fd) {}
+  FdSource(int fd, int64_t size) : fd_(fd), size_(size) {}
   ~FdSource() override { close(fd_); }
   long Read(char* buffer, size_t size) override {
     while (true) {
@@ -33,9 +33,14 @@ class FdSource : public ByteSource {
       if (got >= 0 || errno != EINTR) return static_cast<long>(got);
     }
   }
+  int64_t Seek(int64_t offset, int whence) override {
+    return static_cast<int64_t>(lseek(fd_, static_cast<off_t>(offset), whence));
+  }
+  int64_t Size() const override { return size_; }
 
  private:
   int fd_;
+  int64_t size_;  // -1 for what is no regular file
 };
 
 class FdSink : public ByteSink {
@@ -198,7 +203,7 @@ std::unique_ptr<ByteSource> RealFileSystem::OpenForReading(std::string_view path
     close(fd);
     return nullptr;
   }
-  return std::make_unique<FdSource>(fd);
+  return std::make_unique<FdSource>(fd, S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1);
 }
 
 std::unique_ptr<ByteSink> RealFileSystem::OpenForWriting(std::string_view path, WriteMode mode) {
@@ -321,7 +326,7 @@ FileResult RealFileSystem::LinkNew(std::string_view from, std::string_view to) {
 FileResult RealFileSystem::CopyFile(std::string_view from, std::string_view to) {
   const int in = open(Map(from).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return FileResult::Failed(errno);
-  FdSource source(in);
+  FdSource source(in, -1);  // closes the file on every way out
   struct stat st;
   if (fstat(in, &st) != 0) return FileResult::Failed(errno);
   if (!S_ISREG(st.st_mode)) return FileResult::Failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);

@@ -20,15 +20,17 @@ void AddFolderOf(std::string_view path, std::vector<std::string>* paths) {
 std::vector<std::string> RunLockPaths(const RunOptions& options, const SectionTable& sections) {
   std::vector<std::string> paths{options.configFile};
   const SectionRecord& global = sections.front();
+  // The catalogs are changed by SCAN's D and M, and by LIST with ArchiveDesc 2.
+  const bool catalogs = options.scan || (options.list && global.ArchiveDesc >= 2);
   if (options.pool) AddFolderOf(TextOf(global.DescPool), &paths);
-  if (options.scan) AddFolderOf(TextOf(global.AreaDat), &paths);
+  if (catalogs) AddFolderOf(TextOf(global.AreaDat), &paths);
   for (size_t i = 1; i < sections.size(); ++i) {
     const SectionRecord& section = sections[i];
     const std::string_view name = TextOf(section.name);
     if (options.pool && section.type == SectionType::kDescScan) {
       AddFolderOf(TextOf(section.DescPool), &paths);
     }
-    if (options.scan && section.type == SectionType::kAreaScan) AddFolderOf(name, &paths);
+    if (catalogs && section.type == SectionType::kAreaScan) AddFolderOf(name, &paths);
     if (options.list && section.type == SectionType::kList) AddFolderOf(name, &paths);
     if (options.scan && section.type == SectionType::kMailScan && !name.empty()) {
       const MailArea area = MailAreaOf(section);

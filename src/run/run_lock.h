@@ -10,7 +10,9 @@
 //     folder of its files; after the section's DiskRedir), and the folders of
 //     the area file (AreaDat) and of every AreaScan list, through which the
 //     catalogs that D and M change are found;
-//   - LIST: the folder of every List section's list file.
+//   - LIST: the folder of every List section's list file; with ArchiveDesc 2,
+//     which writes catalogs, also the folders of the area file and the
+//     AreaScan lists, as SCAN does.
 // The locks are advisory locks of the system on the existing files and folders
 // (no lock file is made, none is left behind); the system drops them when the
 // process ends, however it ends, so a killed run never blocks the next one.

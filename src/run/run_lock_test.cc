@@ -51,6 +51,33 @@ TEST(RunLockTest, APathWithoutLocksIsNamedAndTheRunGoesOn) {
   EXPECT_EQ(log.Lines(), std::vector<std::string>{line});
 }
 
+// LIST with ArchiveDesc 2 writes catalogs, which a SCAN's D and M change too:
+// it locks the folders through which both find them.
+TEST(RunLockTest, AListThatWritesCatalogsLocksTheirWayAsScanDoes) {
+  SectionTable sections(3);
+  sections[0].AreaDat = std::make_shared<std::string>("BBS\\FAREA.DAT");
+  sections[1].type = SectionType::kAreaScan;
+  sections[1].name = std::make_shared<std::string>("LISTS/AREAS.LST");
+  sections[2].type = SectionType::kList;
+  sections[2].name = std::make_shared<std::string>("OUT\\ALL.TXT");
+  RunOptions options;
+  options.configFile = "Tessaron.Cfg";
+  options.list = true;
+  const std::vector<std::string> listOnly = {"Tessaron.Cfg", "OUT\\"};
+  const std::vector<std::string> withCatalogs = {"Tessaron.Cfg", "BBS\\", "LISTS/", "OUT\\"};
+  for (const int archiveDesc : {0, 1}) {
+    sections[0].ArchiveDesc = static_cast<int16_t>(archiveDesc);
+    EXPECT_EQ(RunLockPaths(options, sections), listOnly) << archiveDesc;
+  }
+  sections[0].ArchiveDesc = 2;
+  EXPECT_EQ(RunLockPaths(options, sections), withCatalogs);
+  options.list = false;
+  options.scan = true;
+  sections[0].ArchiveDesc = 0;
+  EXPECT_EQ(RunLockPaths(options, sections),
+            (std::vector<std::string>{"Tessaron.Cfg", "BBS\\", "LISTS/"}));
+}
+
 TEST(RunLockTest, EveryMessageAreaFolderIsLockedWhereDiskRedirPutsIt) {
   RunOptions options;
   options.configFile = "Tessaron.Cfg";

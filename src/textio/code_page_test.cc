@@ -40,5 +40,24 @@ TEST(CodePageConverterTest, UnknownCodePagesAreNotOpenAndLeaveTextAlone) {
   }
 }
 
+TEST(Utf8ToCodePageTest, TakesUtf8IntoTheBoardsCodePage) {
+  Utf8ToCodePage cp437(437);
+  ASSERT_TRUE(cp437.is_open());
+  const struct {
+    const char* what;
+    std::string utf8, cp437;
+  } cases[] = {
+      {"umlauts and a box line", "Grüße ─ äöü", "Gr\x81\xE1" "e \xC4 \x84\x94\x81"},
+      {"a character the code page lacks", "5 € and 漢", "5 ? and ?"},
+      {"bytes that are no UTF-8", "a\xC3(b\xFF", "a?(b?"},
+      {"a character cut off at the end", "end\xE2\x82", "end?"},
+      {"a long text", std::string(3000, 'x') + "ü", std::string(3000, 'x') + "\x81"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437.FromUtf8(c.utf8), c.cp437) << c.what;
+  Utf8ToCodePage none(0);
+  EXPECT_FALSE(none.is_open());
+  EXPECT_EQ(none.FromUtf8("ü"), "ü");
+}
+
 }  // namespace
 }  // namespace tessaron

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +102,25 @@ const ContractCase kCases[] = {
        FileStatus status;
        ASSERT_TRUE(b.files().QueryFileStatus(b.Path("A.TXT"), &status));
        EXPECT_EQ(status.size, 13u);
+     }},
+    {"a file read for an archive seeks like lseek",
+     [](Board& b) {
+       b.Put("A.ZIP", "0123456789");
+       auto source = b.files().OpenForReading(b.Path("A.ZIP"), false);
+       ASSERT_TRUE(source);
+       char buffer[4];
+       EXPECT_EQ(source->Size(), 10);
+       EXPECT_EQ(source->Seek(0, SEEK_CUR), 0);
+       EXPECT_EQ(source->Seek(-3, SEEK_END), 7);
+       ASSERT_EQ(source->Read(buffer, sizeof buffer), 3);
+       EXPECT_EQ(std::string(buffer, 3), "789");
+       EXPECT_EQ(source->Seek(2, SEEK_SET), 2);
+       EXPECT_EQ(source->Seek(1, SEEK_CUR), 3);
+       ASSERT_EQ(source->Read(buffer, 2), 2);
+       EXPECT_EQ(std::string(buffer, 2), "34");
+       EXPECT_EQ(source->Seek(-1, SEEK_SET), -1);
+       EXPECT_EQ(source->Seek(20, SEEK_SET), 20);  // past the end: nothing to read there
+       EXPECT_EQ(source->Read(buffer, sizeof buffer), 0);
      }},
     {"a missing file is missing to every call",
      [](Board& b) {

@@ -1,5 +1,5 @@
 // A run killed at any step loses nothing. Each job (POOL, SCAN with D and M,
-// LIST) runs in a child process over a file system that ends the process
+// LIST, and LIST writing descriptions from archives into catalogs) runs in a child process over a file system that ends the process
 // right before its N-th changing call, for N = 1, 2, ... until a run completes
 // without reaching N. After every stop the board must hold, under every name
 // that is visible, either what it held before the run or what a complete run
@@ -27,6 +27,7 @@
 #include "platform/command_processor.h"
 #include "platform/real_file_system.h"
 #include "run/driver.h"
+#include "support/archive_bytes.h"
 #include "support/run_binary.h"
 #include "support/stopping_file_system.h"
 #include "support/stored_message_bytes.h"
@@ -90,8 +91,18 @@ bool IsWholeReply(const std::string& name, const std::string& bytes) {
          MessageText(bytes).find(" * Origin: Test Board") != std::string::npos;
 }
 
+// A zip whose FILE_ID.DIZ LIST with ArchiveDesc 2 writes into a catalog; made
+// once by zip.
+const std::string& ZipWithDescription() {
+  static const std::string zip =
+      testing_support::ArchiveOf("zip", {{"FILE_ID.DIZ", "From the archive\r\n"}});
+  return zip;
+}
+
 void WriteBoard(const TempDir& board) {
   board.Write("AREAS.LST", CrLf({"UPLOADS up/", "TOOLS tools/", "GAMES games/"}));
+  board.Write("up/DIZ.ZIP", ZipWithDescription());
+  board.Write("games/EMPTY.ZIP", ZipWithDescription());
   board.Write("up/files.bbs", CrLf({"ARC.ZIP Old archiver", "NEW.ZIP Newcomer"}));
   board.Write("up/files.BAK", CrLf({"ARC.ZIP Older archiver"}));
   board.Write("up/ARC.ZIP", "archive");
@@ -99,7 +110,7 @@ void WriteBoard(const TempDir& board) {
   board.Write("tools/files.bbs", CrLf({"OLD.ZIP Old tool", "HAM.ZIP Radio"}));
   board.Write("tools/OLD.ZIP", std::string(100000, 'o'));
   board.Write("tools/HAM.ZIP", "ham");
-  board.Write("games/files.bbs", CrLf({"PONG.ZIP Bouncing"}));
+  board.Write("games/files.bbs", CrLf({"PONG.ZIP Bouncing", "EMPTY.ZIP [2]"}));
   board.Write("games/PONG.ZIP", "pong");
   board.Write("POOL.TXT", CrLf({"ARC.ZIP Archiver", "ZAP.ZIP Zapper", "\t01.12.25 2:240/5"}));
   board.Write("POOL.BAK", CrLf({"ARC.ZIP Generation before"}));
@@ -107,12 +118,15 @@ void WriteBoard(const TempDir& board) {
   board.Write("netmail/1.msg", RequestBytes("FileBot",
                                             "P Secret\rD UPLOADS ARC.ZIP Better archiver\r"
                                             "M TOOLS OLD.ZIP GAMES\rS zap\r"));
-  board.Write("Tessaron.Cfg",
-              CrLf({"DescPool POOL.TXT", "LazySysop No description", "AreaScan AREAS.LST",
-                    "AreaLine ^N ^P", "DescScan OTHER.LST", "DescNode 2:240/5", "FileLine ^n ^i",
-                    "List ALL.TXT", "SortList FILENAME", "ListHeader All files", "FileLine ^n ^d",
-                    "MailScan netmail", "MailName FileBot", "MailNode 2:240/100",
-                    "MailPasswd 2:240/5 Secret", "MailOrigin Test Board"}));
+  const std::string configuration =
+      CrLf({"DescPool POOL.TXT", "LazySysop No description", "AreaScan AREAS.LST",
+            "AreaLine ^N ^P", "DescScan OTHER.LST", "DescNode 2:240/5", "FileLine ^n ^i",
+            "List ALL.TXT", "SortList FILENAME", "ListHeader All files", "FileLine ^n ^d ^i",
+            "MailScan netmail", "MailName FileBot", "MailNode 2:240/100",
+            "MailPasswd 2:240/5 Secret", "MailOrigin Test Board"});
+  board.Write("Tessaron.Cfg", configuration);
+  // The same board, with descriptions from archives written into the catalogs.
+  board.Write("Archive.Cfg", "ArchiveDesc 2\r\n" + configuration);
 }
 
 struct Job {
@@ -135,6 +149,7 @@ TEST(CrashTest, EveryStepLeavesWholeFilesAndARerunFinishes) {
       {"POOL", {"POOL", "-x0"}, nullptr},
       {"SCAN", {"SCAN", "-p", "-x0"}, MovedFileIsWholeInOnePlace},
       {"LIST", {"LIST", "-p", "-x0"}, nullptr},
+      {"LIST writing catalogs", {"LIST", "-p", "-x0", "-c", "Archive.Cfg"}, nullptr},
   };
   for (const Job& job : jobs) {
     // The board before, after one complete run, and after two.

@@ -2,11 +2,17 @@
 // tests keep those bytes equal to the bases our own builders make from the
 // requests below, so that the stored files stay sound bases. Run them with
 // TESSARON_WRITE_EXAMPLE=1 to write the files after changing the request.
+// And the board's archives are real: the lists show the FILE_ID.DIZ texts two
+// of them carry (ArchiveDesc 1), as the README's walk-through says.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
 #include "support/jam_base_bytes.h"
+#include "support/run_binary.h"
 #include "support/squish_base_bytes.h"
 #include "support/temp_dir.h"
 
@@ -84,6 +90,54 @@ TEST(ExampleBoardTest, TheJamBaseHoldsOneRequestAsATosserStoresIt) {
   EXPECT_EQ(ReadFile(prefix + ".JDX"), files.jdx);
   EXPECT_EQ(ReadFile(prefix + ".JLR"), files.jlr);
   EXPECT_EQ(testing_support::ReadJamBase(files.jhr, files.jdt, files.jdx).problem, "");
+}
+
+TEST(ExampleBoardTest, ItsListsShowTheDescriptionsOfItsArchives) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir board;
+  fs::copy(fs::path(TESSARON_SOURCE_DIR) / "examples" / "board", board.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // One date for every file (git keeps none), so that the lists are fixed.
+  const std::time_t date = testing_support::DaysAgo(0) - 86400 * 30;
+  for (const auto& file : fs::recursive_directory_iterator(board.Path("BBS/FILES"))) {
+    if (!file.is_regular_file()) continue;
+    const std::string relative = fs::relative(file.path(), board.path()).string();
+    board.WriteWithTime(relative, board.Read(relative), date);
+  }
+  // The lists' dates, as FormatDate's default %d.%m.%y writes them.
+  std::tm local{};
+  localtime_r(&date, &local);
+  char shown[40];
+  std::snprintf(shown, sizeof shown, "%02d.%02d.%02d", local.tm_mday, local.tm_mon + 1,
+                local.tm_year % 100);
+  const std::string day(shown);
+  const auto run = testing_support::RunTessaronIn(board.path(), {"LIST", "-p"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(board.Read("OUT/AREA-Games.TXT"),
+            testing_support::CrLf({
+                "Files in Games (Games for DOS and OS/2)",
+                "",
+                "ARJ250.ZIP   " + day + "  ARJ 2.50 repacked as ZIP, for players who lack it",
+                "DOOMLIKE.ZIP " + day +
+                    "  DOOMLIKE 1.2 3D shooter 12 levels of corridors and monsters, 256 colours, VGA",
+                "TETRIS.ZIP   " + day +
+                    "  [40] Tetris clone with colour graphics, played in a \xC9\xCD\xCD\xCD\xBB frame "
+                    "of \xB0\xB1\xB2\xDB blocks",
+            }));
+  EXPECT_EQ(board.Read("OUT/AREA-Utilities.TXT"),
+            testing_support::CrLf({
+                "Files in Utilities (Archivers and tools for the sysop)",
+                "",
+                "ARJ250.EXE   " + day +
+                    "  /b [12] ARJ archiver version 2.50, the archiver that most boards use to pack "
+                    "their file areas and their mail",
+                "LHA213.EXE   " + day + "  LHA archiver 2.13",
+                "PKZ204G.EXE  " + day + "  [3] PKZIP 2.04g archiver, runs in <512 KB of memory",
+                "TOOLKIT.ZIP  " + day +
+                    "  /// SYSOP TOOLKIT 3.1 /// Utilities for the nightly event: packer, checker, mover",
+            }));
+  // The example's archives are all sound: none is logged as unreadable.
+  EXPECT_EQ(board.Read("TESSARON.LOG").find("Failed to read archive"), std::string::npos);
 }
 
 }  // namespace

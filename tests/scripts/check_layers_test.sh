@@ -32,6 +32,16 @@ output="$("$checker" "$tree")" && fail "an upward include from msgbase to mail p
   fail "the message does not name the format's file: $output"
 rm -r "$tree/msgbase" "$tree/mail"
 
+# libarchive is read in src/archive alone: the files floor may not include it.
+mkdir -p "$tree/archive"
+printf '#include <archive.h>\n#include "platform/disk.h"\n' >"$tree/archive/member.cc"
+"$checker" "$tree" >/dev/null || fail "src/archive including libarchive was refused"
+printf '#include <archive_entry.h>\n' >"$tree/files/diz.cc"
+output="$("$checker" "$tree")" && fail "libarchive included outside src/archive passed"
+[[ "$output" == *"files/diz.cc:1: only 'archive' may include libarchive"* ]] ||
+  fail "the message does not name the file: $output"
+rm -r "$tree/archive" "$tree/files/diz.cc"
+
 mkdir -p "$tree/extra"
 printf '\n' >"$tree/extra/new.h"
 "$checker" "$tree" >/dev/null && fail "a folder on no floor passed"

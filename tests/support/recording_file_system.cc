@@ -11,6 +11,8 @@ class RecordingFileSystem::CountingSource : public ByteSource {
     if (n > 0) traffic_->read += static_cast<uint64_t>(n);
     return n;
   }
+  int64_t Seek(int64_t offset, int whence) override { return inner_->Seek(offset, whence); }
+  int64_t Size() const override { return inner_->Size(); }
 
  private:
   std::unique_ptr<ByteSource> inner_;
