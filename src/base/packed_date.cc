@@ -2,6 +2,13 @@
 
 namespace tessaron {
 
+bool IsCalendarDate(unsigned day, unsigned month, unsigned year) {
+  static constexpr unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month >= 1 && month <= 12 && day >= 1 && day <= kMonthDays[month - 1] &&
+         (month != 2 || day != 29 || leap);
+}
+
 bool PackLocalTime(const std::tm& local, PackedDate* date, PackedTime* time) {
   const int year = local.tm_year + 1900;
   if (year < 1980 || year > 2107) {

@@ -21,6 +21,11 @@ inline unsigned SecondsOf(PackedTime t) { return 2u * (t & 0x1Fu); }
 inline unsigned MinutesOf(PackedTime t) { return (t >> 5) & 0x3Fu; }
 inline unsigned HoursOf(PackedTime t) { return t >> 11; }
 
+// True when day, month and year name a day of the Gregorian calendar: 29
+// February only in leap years (every fourth year, but not a century's first
+// year unless it is divisible by 400: 2000 is one, 1900 and 2100 are not).
+bool IsCalendarDate(unsigned day, unsigned month, unsigned year);
+
 inline PackedDate MakePackedDate(unsigned day, unsigned month, unsigned year) {
   return static_cast<PackedDate>(((year - 1980u) << 9) | (month << 5) | day);
 }

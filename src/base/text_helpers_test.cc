@@ -81,6 +81,8 @@ TEST(ReplaceExtensionTest, Cases) {
       {"POOL.DATA", "BAK", "POOL.DATA.BAK"},
       {"POOL.A.B", "TMP", "POOL.A.TMP"},
       {"", "BAK", ".BAK"},
+      {"/srv/bbs.d/P", "BAK", "/srv/bbs.d/P.BAK"},  // a dot in a folder is no extension
+      {"C:\\A.B\\C", "TMP", "C:\\A.B\\C.TMP"},
       {"C:\\BBS\\FILES.BBS", "TMP", "C:\\BBS\\FILES.TMP"},
       // A dot in a directory name is not the name's extension.
       {"C:\\BBS.D\\POOL", "BAK", "C:\\BBS.D\\POOL.BAK"},
@@ -94,7 +96,9 @@ TEST(ReplaceExtensionTest, Cases) {
   }
 }
 
-TEST(DirectoryPartTest, Cases) {
+// The folder ends at the last slash or backslash; a colon ends it only in a
+// path with neither (a drive and a name), never one after the last separator.
+TEST(DirectoryPartTest, EndsAtTheLastSeparatorOrElseAtTheColon) {
   for (const auto& [path, directory] : {std::pair{"D:\\BBS\\files.bbs", "D:\\BBS\\"},
                                         {"/srv/bbs/files.bbs", "/srv/bbs/"},
                                         {"D:\\BBS/up\\files.bbs", "D:\\BBS/up\\"},
@@ -102,6 +106,9 @@ TEST(DirectoryPartTest, Cases) {
                                         {"C:files.bbs", "C:"},
                                         {"C:\\files.bbs", "C:\\"},
                                         {"/srv/a:b/files.bbs", "/srv/a:b/"},
+                                        {"/srv/bbs/a:files.bbs", "/srv/bbs/"},
+                                        {"D:\\BBS\\C:files.bbs", "D:\\BBS\\"},
+                                        {"C:a:files.bbs", "C:a:"},
                                         {"FILES.BBS", ""},
                                         {"", ""}}) {
     EXPECT_EQ(DirectoryPart(path), directory) << path;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,118 @@ TEST_F(ConfigurationReaderTest, SkipsEmptyBlankAndCommentLines) {
   ASSERT_EQ(r.count, 1u);
   EXPECT_EQ(r.console, "");
   EXPECT_EQ(TextOf(r.sections[0].AreaDat), "Y");
+}
+
+// A field's value as the keyword test shows it.
+std::string Shown(const SharedText& value) { return value ? *value : "(absent)"s; }
+std::string Shown(const TextList& values) {
+  std::string joined;
+  for (const std::string& value : values) joined += "[" + value + "]";
+  return joined;
+}
+std::string Shown(int16_t value) { return std::to_string(value); }
+
+// Every keyword, read from a configuration file, lands in its own field: the
+// fields are named here, not taken from the keyword table, and every value is
+// one no other keyword of the file sets. A keyword added to the table without
+// a row here fails the test.
+TEST_F(ConfigurationReaderTest, EveryKeywordFillsItsOwnField) {
+  using Field = std::string (*)(const SectionRecord&);
+  const struct {
+    const char* keyword;
+    const char* value;
+    Field field;
+    const char* expected;
+  } rows[] = {
+      {"AddCounter", "31", [](const SectionRecord& s) { return Shown(s.AddCounter); }, "31"},
+      {"AddFlags", "32", [](const SectionRecord& s) { return Shown(s.AddFlags); }, "32"},
+      {"AreaDat", "area.dat", [](const SectionRecord& s) { return Shown(s.AreaDat); }, "area.dat"},
+      {"AreaFooter", "area footer",
+       [](const SectionRecord& s) { return Shown(s.AreaFooter); }, "[area footer]"},
+      {"AreaHeader", "area header",
+       [](const SectionRecord& s) { return Shown(s.AreaHeader); }, "[area header]"},
+      {"AreaLine", "^N ^P", nullptr, nullptr},  // the three line keywords: below
+      {"AreaMask", "A*", [](const SectionRecord& s) { return Shown(s.AreaMask); }, "[A*]"},
+      {"BadDesc", "bad", [](const SectionRecord& s) { return Shown(s.BadDesc); }, "[bad]"},
+      {"CodePage", "850", [](const SectionRecord& s) { return Shown(s.CodePage); }, "850"},
+      {"DescLine", "^n ^i", nullptr, nullptr},
+      {"DescNode", "2:240/5", [](const SectionRecord& s) { return Shown(s.DescNode); }, "2:240/5"},
+      {"DescPool", "pool.txt", [](const SectionRecord& s) { return Shown(s.DescPool); }, "pool.txt"},
+      {"DiskRedir", "C: /c", [](const SectionRecord& s) { return Shown(s.DiskRedir); }, "[C: /c]"},
+      {"FileLine", "%n %s", nullptr, nullptr},
+      {"FileMask", "*.ZIP", [](const SectionRecord& s) { return Shown(s.FileMask); }, "[*.ZIP]"},
+      {"FormatDate", "%Y", [](const SectionRecord& s) { return Shown(s.FormatDate); }, "%Y"},
+      {"FormatTime", "%H", [](const SectionRecord& s) { return Shown(s.FormatTime); }, "%H"},
+      {"GroupedSizes", "33",
+       [](const SectionRecord& s) { return Shown(s.GroupedSizes); }, "33"},
+      {"IgnoreFile", "FILES.BBS",
+       [](const SectionRecord& s) { return Shown(s.IgnoreFile); }, "[FILES.BBS]"},
+      {"JoinLines", "34", [](const SectionRecord& s) { return Shown(s.JoinLines); }, "34"},
+      {"Keep8Bit", "35", [](const SectionRecord& s) { return Shown(s.Keep8Bit); }, "35"},
+      {"LazySysop", "None", [](const SectionRecord& s) { return Shown(s.LazySysop); }, "None"},
+      {"ListFooter", "list footer",
+       [](const SectionRecord& s) { return Shown(s.ListFooter); }, "[list footer]"},
+      {"ListHeader", "list header",
+       [](const SectionRecord& s) { return Shown(s.ListHeader); }, "[list header]"},
+      {"LogFile", "run.log", [](const SectionRecord& s) { return Shown(s.LogFile); }, "run.log"},
+      {"MailHelp", "help.txt", [](const SectionRecord& s) { return Shown(s.MailHelp); }, "help.txt"},
+      {"MailName", "FileBot", [](const SectionRecord& s) { return Shown(s.MailName); }, "[FileBot]"},
+      {"MailNode", "2:240/100",
+       [](const SectionRecord& s) { return Shown(s.MailNode); }, "[2:240/100]"},
+      {"MailOrigin", "Test Board",
+       [](const SectionRecord& s) { return Shown(s.MailOrigin); }, "Test Board"},
+      {"MailPasswd", "2:240/5 Secret",
+       [](const SectionRecord& s) { return Shown(s.MailPasswd); }, "[2:240/5 Secret]"},
+      {"MaxDays", "36", [](const SectionRecord& s) { return Shown(s.MaxDays); }, "36"},
+      {"MaxFiles", "37", [](const SectionRecord& s) { return Shown(s.MaxFiles); }, "37"},
+      {"MaxLevel", "38", [](const SectionRecord& s) { return Shown(s.MaxLevel); }, "38"},
+      {"MaxWrtDays", "39",
+       [](const SectionRecord& s) { return Shown(s.MaxWrtDays); }, "39"},
+      {"SkipDesc", "New:", [](const SectionRecord& s) { return Shown(s.SkipDesc); }, "[New:]"},
+      {"SortList", "7", [](const SectionRecord& s) { return Shown(s.SortList); }, "7"},
+  };
+  // The section keywords each start a section of their own kind.
+  const struct {
+    const char* keyword;
+    SectionType type;
+  } sectionRows[] = {{"AreaScan", SectionType::kAreaScan},
+                     {"DescScan", SectionType::kDescScan},
+                     {"List", SectionType::kList},
+                     {"MailScan", SectionType::kMailScan}};
+
+  std::set<std::string> covered;
+  std::vector<std::string> lines;
+  for (const auto& row : rows) {
+    covered.insert(row.keyword);
+    lines.push_back(std::string(row.keyword) + " " + row.value);
+  }
+  for (const auto& row : sectionRows) {
+    covered.insert(row.keyword);
+    lines.push_back(std::string(row.keyword) + " " + row.keyword + ".NAME");
+  }
+  for (const KeywordEntry& entry : KeywordTable) {
+    EXPECT_TRUE(covered.contains(std::string(entry.keyword)))
+        << entry.keyword << " has no row in this test";
+  }
+  EXPECT_EQ(covered.size(), kKeywordCount);
+
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  const ReadResult r = Read(file);
+  ASSERT_EQ(r.sections.size(), 1 + std::size(sectionRows));
+  EXPECT_EQ(r.console, "");
+  const SectionRecord& global = r.sections[0];
+  for (const auto& row : rows) {
+    if (row.field) {
+      EXPECT_EQ(row.field(global), row.expected) << row.keyword;
+    }
+  }
+  EXPECT_EQ(global.lineTemplates, (TextList{"^N ^P", "^n ^i", "%n %s"}));
+  for (size_t i = 0; i < std::size(sectionRows); ++i) {
+    SCOPED_TRACE(sectionRows[i].keyword);
+    EXPECT_EQ(r.sections[i + 1].type, sectionRows[i].type);
+    EXPECT_EQ(TextOf(r.sections[i + 1].name), std::string(sectionRows[i].keyword) + ".NAME");
+  }
 }
 
 TEST_F(ConfigurationReaderTest, ReadsNumbersAndSymbolicNames) {

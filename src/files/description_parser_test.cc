@@ -24,6 +24,11 @@ struct ParseCase {
   uint64_t counter;
 };
 
+// Shown in failure messages in place of the case's bytes.
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  *out << c.label << ": " << testing::PrintToString(c.raw);
+}
+
 class ParseDescriptionTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseDescriptionTest, SplitsFlagsCounterAndText) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "base/packed_date.h"
@@ -120,6 +119,14 @@ TEST(ListOrder, DuplicateNamesOnly) {
   twice.File(a, "other.zip");
   EXPECT_EQ(Ordered(twice, kSortDupeFileName).size(), 2u);
 
+  // The base name ends at the first dot: FOO.TAR.GZ and FOO.ZIP are one name.
+  Board dotted;
+  AreaEntry* d = dotted.Area("D");
+  dotted.File(d, "FOO.ZIP");
+  dotted.File(d, "FOO.TAR.GZ");
+  dotted.File(d, "FOOBAR.ZIP");
+  EXPECT_EQ(Ordered(dotted, kSortDupeFileName), (Names_{"FOO.TAR.GZ", "FOO.ZIP"}));
+
   Board distinct;
   AreaEntry* c = distinct.Area("C");
   distinct.File(c, "a.zip");
@@ -149,12 +156,36 @@ TEST(ListOrder, MaxFilesCutsAfterOrdering) {
   EXPECT_EQ(Ordered(dupes, kSortDupeFileName, 3).size(), 3u);
 }
 
+// The comparators, each a chain of keys: negative when a goes first.
+TEST(ListOrder, ComparatorsTellWhichGoesFirst) {
+  Board board;
+  AreaEntry* games = board.Area("games");
+  AreaEntry* utils = board.Area("UTILS");
+  const FileEntry& older = *board.File(utils, "b.zip", MakePackedDate(1, 1, 2000), 7);
+  const FileEntry& newer = *board.File(games, "C.ZIP", MakePackedDate(2, 1, 2000), 3);
+  const FileEntry& sameDay = *board.File(games, "a.zip", MakePackedDate(2, 1, 2000), 3);
+  EXPECT_LT(CompareArea(newer, older), 0);               // games before UTILS
+  EXPECT_EQ(CompareArea(newer, sameDay), 0);
+  EXPECT_LT(CompareFileName(sameDay, older), 0);         // a before b
+  EXPECT_GT(CompareFileName(newer, older), 0);           // C after b: A to Z folded
+  EXPECT_LT(CompareFileDate(newer, older), 0);           // the later date first
+  EXPECT_LT(CompareFileDate(sameDay, newer), 0);         // one day: by name
+  EXPECT_LT(CompareAreaFileName(sameDay, newer), 0);
+  EXPECT_LT(CompareAreaFileName(newer, older), 0);       // the area decides first
+  EXPECT_LT(CompareAreaFileDate(newer, older), 0);
+  EXPECT_LT(CompareAreaFileDate(sameDay, newer), 0);
+  EXPECT_LT(CompareDownloads(older, newer), 0);          // the higher counter first
+  EXPECT_LT(CompareDownloads(sameDay, newer), 0);        // equal counters: by name
+}
+
 // The sort works on keys made once per entry; it must give exactly the order
-// of the comparators, which use the shared compare: bytes from 128 up
-// unfolded, the underscore before the letters, names equal but for case
-// keeping the filter's order, a name before the longer names it begins, and
-// names that agree in their first eight bytes.
-TEST(ListOrder, KeysOrderExactlyLikeTheComparators) {
+// the rules define, written out here: names compared byte by byte as unsigned
+// numbers with only A to Z folded (bytes from 128 up unfolded, "[", "_" and
+// "`" before the letters), a name before the longer names it begins, names
+// that agree in their first eight bytes, later dates and higher counters
+// first, and entries equal for the order (names equal but for case, areas
+// named alike but for case) in the filter's order.
+TEST(ListOrder, HardNamesInEveryOrderAsTheRulesGiveThem) {
   Board board;
   AreaEntry* areas[] = {board.Area("UTILS"), board.Area("utils"), board.Area("Games"),
                         board.Area("\xe4rger"), board.Area("_misc"), board.Area("UTIL"),
@@ -166,6 +197,8 @@ TEST(ListOrder, KeysOrderExactlyLikeTheComparators) {
       "Z.ZIP",      "z.zip",      "",           std::string("nul\0a", 5), std::string("nul", 3),
       "\xff",       "~tilde",     "`tick",
   };
+  // File i lies in area i % 7, is dated 1 + i % 3 January 2000 (none when i %
+  // 5 is 0) and was downloaded 65535 times when i % 4 is 0, else i % 2 times.
   size_t i = 0;
   for (const std::string& name : names) {
     const PackedDate date = MakePackedDate(static_cast<unsigned>(1 + i % 3), 1, 2000);
@@ -173,27 +206,45 @@ TEST(ListOrder, KeysOrderExactlyLikeTheComparators) {
                static_cast<uint16_t>(i % 4 == 0 ? 65535 : i % 2));
     ++i;
   }
-  board.File(nullptr, "orphan.zip");
+  board.File(nullptr, "orphan.zip");  // no area: sorts as an area without a name
+  const std::string nul("nul\0a", 5);
   const struct {
     int sortList;
-    int (*compare)(const FileEntry&, const FileEntry&);
-  } orders[] = {{kSortArea, CompareArea},
-                {kSortFileName, CompareFileName},
-                {kSortFileDate, CompareFileDate},
-                {kSortAreaFileName, CompareAreaFileName},
-                {kSortAreaFileDate, CompareAreaFileDate},
-                {kSortDownload, CompareDownloads}};
+    Names_ expected;
+  } orders[] = {
+      {kSortArea,
+       {"abcdefgh", "\xc4PFEL.ZIP", "", "orphan.zip", "READ", "abcdefg", "Z.ZIP", "`tick",
+        "ReadMe.Txt", "abcdefgH.ZIP", "_under.zip", "\xff", "readme.txt1", "\xe4pfel.zip", "z.zip",
+        "README.TXT", "readme.txt", "ABCDEFGH", "abcdefghi", "zebra.zip", "\x80.zip", nul, "nul",
+        "README", "abcdefgg.zip", "[bracket].zip", "~tilde"}},
+      {kSortFileName,
+       {"", "[bracket].zip", "_under.zip", "`tick", "abcdefg", "abcdefgg.zip", "abcdefgh",
+        "ABCDEFGH", "abcdefgH.ZIP", "abcdefghi", "nul", nul, "orphan.zip", "READ", "README",
+        "README.TXT", "readme.txt", "ReadMe.Txt", "readme.txt1", "Z.ZIP", "z.zip", "zebra.zip",
+        "~tilde", "\x80.zip", "\xc4PFEL.ZIP", "\xe4pfel.zip", "\xff"}},
+      {kSortFileDate,
+       {"[bracket].zip", "abcdefg", "abcdefghi", "ReadMe.Txt", "zebra.zip", "\xff", "_under.zip",
+        "ABCDEFGH", "nul", "READ", "readme.txt", "z.zip", "\xc4PFEL.ZIP", "abcdefgh",
+        "abcdefgH.ZIP", nul, "README", "Z.ZIP", "~tilde", "\xe4pfel.zip", "", "`tick",
+        "abcdefgg.zip", "orphan.zip", "README.TXT", "readme.txt1", "\x80.zip"}},
+      {kSortAreaFileName,
+       {"", "abcdefgh", "orphan.zip", "\xc4PFEL.ZIP", "`tick", "abcdefg", "READ", "Z.ZIP",
+        "_under.zip", "abcdefgH.ZIP", "ReadMe.Txt", "\xff", "readme.txt1", "z.zip", "\xe4pfel.zip",
+        "ABCDEFGH", "abcdefghi", "nul", nul, "README.TXT", "readme.txt", "zebra.zip", "\x80.zip",
+        "[bracket].zip", "abcdefgg.zip", "README", "~tilde"}},
+      {kSortAreaFileDate,
+       {"\xc4PFEL.ZIP", "abcdefgh", "", "orphan.zip", "abcdefg", "READ", "Z.ZIP", "`tick",
+        "ReadMe.Txt", "\xff", "_under.zip", "abcdefgH.ZIP", "z.zip", "\xe4pfel.zip", "readme.txt1",
+        "abcdefghi", "zebra.zip", "ABCDEFGH", "nul", "readme.txt", nul, "README.TXT", "\x80.zip",
+        "[bracket].zip", "README", "~tilde", "abcdefgg.zip"}},
+      {kSortDownload,
+       {"", "_under.zip", "abcdefghi", "READ", "README.TXT", "~tilde", "\xe4pfel.zip",
+        "[bracket].zip", "`tick", "abcdefg", "ABCDEFGH", "abcdefgH.ZIP", nul, "README",
+        "readme.txt", "readme.txt1", "z.zip", "\x80.zip", "\xc4PFEL.ZIP", "\xff", "abcdefgg.zip",
+        "abcdefgh", "nul", "orphan.zip", "ReadMe.Txt", "Z.ZIP", "zebra.zip"}},
+  };
   for (const auto& order : orders) {
-    ListTable expected = board.All();
-    std::stable_sort(expected.entries.begin(), expected.entries.end(),
-                     [&order](const FileEntry* a, const FileEntry* b) {
-                       return order.compare(*a, *b) < 0;
-                     });
-    SectionRecord section;
-    section.SortList = static_cast<int16_t>(order.sortList);
-    ListTable list = board.All();
-    OrderList(section, list, list.entries.size());
-    EXPECT_EQ(list.entries, expected.entries) << "SortList " << order.sortList;
+    EXPECT_EQ(Ordered(board, order.sortList), order.expected) << "SortList " << order.sortList;
   }
 }
 

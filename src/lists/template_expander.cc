@@ -54,12 +54,9 @@ std::tm FileTime(PackedDate date, PackedTime time) {
 // False otherwise, with `text` untouched, and the caller takes the general way.
 bool AppendPackedQuickly(std::string_view pattern, PackedDate date, PackedTime time,
                          std::string& text) {
-  static constexpr unsigned kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const unsigned day = DayOf(date), month = MonthOf(date), year = YearOf(date);
   const unsigned seconds = SecondsOf(time), minutes = MinutesOf(time), hours = HoursOf(time);
-  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  if (month < 1 || month > 12 || day < 1 || day > kMonthDays[month - 1] ||
-      (month == 2 && day == 29 && !leap) || hours > 23 || minutes > 59 || seconds > 59) {
+  if (!IsCalendarDate(day, month, year) || hours > 23 || minutes > 59 || seconds > 59) {
     return false;
   }
   // Each conversion of two pattern characters makes at most four; a longer

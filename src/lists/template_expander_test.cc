@@ -7,6 +7,7 @@
 
 #include "base/packed_date.h"
 #include "lists/field_format.h"
+#include "support/param_names.h"
 
 namespace tessaron {
 namespace {
@@ -54,6 +55,11 @@ struct TemplateCase {
   const char* expected;
 };
 
+void PrintTo(const TemplateCase& c, std::ostream* out) {
+  *out << testing::PrintToString(std::string(c.tmpl)) << " -> "
+       << testing::PrintToString(std::string(c.expected));
+}
+
 class TemplateTable : public ::testing::TestWithParam<TemplateCase> {};
 
 TEST_P(TemplateTable, ExpandsAsTheLayoutShows) {
@@ -92,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"%%n", "%ARCHIVE.ZIP"}, TemplateCase{"%x", "%x"},
         TemplateCase{"50%", "50%"}, TemplateCase{"^", "^"}, TemplateCase{"%12", "%12"},
         TemplateCase{"^^N", "^UTILS"}, TemplateCase{"%t %W", "%t %W"},
-        TemplateCase{"", ""}));
+        TemplateCase{"", ""}),
+    [](const testing::TestParamInfo<TemplateCase>& param) {
+      return testing_support::ParamName(param.index, param.param.tmpl);
+    });
 
 TEST(TemplateExpander, SizesInKilobytes) {
   Sample sample;
@@ -116,27 +125,47 @@ TEST(TemplateExpander, CountsAndTotalsBeyondTheOldWidths) {
 }
 
 // File dates are formatted straight from the packed words where the pattern
-// allows; the text must be the one strftime gives after normalising, for real
-// dates and for words that are not one (a zero date, 29 February of a common
-// year, 31 April, 62 seconds), which take the general way.
+// allows; the text must be the one strftime gives for the day the words name,
+// normalised, for real dates and for words that are not one (a zero date, 29
+// February of a common year, 31 April, 62 seconds), which take the general
+// way. The words' fields are written out here, not unpacked by the code.
 TEST(TemplateExpander, FileDatesMatchTheCalendarConversion) {
   Sample sample;
-  const PackedDate dates[] = {0,
-                              MakePackedDate(31, 12, 1999),
-                              MakePackedDate(29, 2, 2000),
-                              MakePackedDate(29, 2, 2100),
-                              static_cast<PackedDate>(MakePackedDate(28, 2, 1981) + 1),
-                              static_cast<PackedDate>(MakePackedDate(30, 4, 2026) + 1),
-                              MakePackedDate(1, 1, 1980),
-                              MakePackedDate(7, 7, 2107)};
-  const PackedTime times[] = {0, MakePackedTime(23, 59, 58), static_cast<PackedTime>(31)};
+  const struct {
+    PackedDate word;
+    int day, month, year;
+    const char* shown;  // as "%d.%m.%Y"
+  } dates[] = {
+      {0x0000, 0, 0, 1980, "30.11.1979"},    // no date: the day before 1 December 1979
+      {0x279F, 31, 12, 1999, "31.12.1999"},
+      {0x285D, 29, 2, 2000, "29.02.2000"},   // a leap year: divisible by 400
+      {0x285E, 30, 2, 2000, "01.03.2000"},
+      {0xF05D, 29, 2, 2100, "01.03.2100"},   // no leap year: divisible by 100
+      {0x025D, 29, 2, 1981, "01.03.1981"},
+      {0x5C9F, 31, 4, 2026, "01.05.2026"},
+      {0x0021, 1, 1, 1980, "01.01.1980"},
+      {0xFEE7, 7, 7, 2107, "07.07.2107"},
+  };
+  const struct {
+    PackedTime word;
+    int hours, minutes, seconds;
+  } times[] = {{0x0000, 0, 0, 0}, {0xBF7D, 23, 59, 58}, {0x001F, 0, 0, 62}};
   const char* patterns[] = {"%d.%m.%y", "%H:%M", "%Y-%m-%d %H:%M:%S %%", "%a %d %b", "%j"};
-  for (const PackedDate date : dates) {
-    for (const PackedTime time : times) {
-      std::tm when = UnpackDateTime(date, time);
+  for (const auto& date : dates) {
+    sample.file.writeDate = date.word;
+    sample.file.writeTime = 0;
+    sample.section.FormatDate = std::make_shared<std::string>("%d.%m.%Y");
+    EXPECT_EQ(sample.Expand("^d"), date.shown);
+    for (const auto& time : times) {
+      std::tm when{};
+      when.tm_mday = date.day;
+      when.tm_mon = date.month - 1;
+      when.tm_year = date.year - 1900;
+      when.tm_hour = time.hours;
+      when.tm_min = time.minutes;
+      when.tm_sec = time.seconds;
       timegm(&when);
-      sample.file.writeDate = date;
-      sample.file.writeTime = time;
+      sample.file.writeTime = time.word;
       for (const char* pattern : patterns) {
         char expected[64];
 #pragma GCC diagnostic push
@@ -144,7 +173,7 @@ TEST(TemplateExpander, FileDatesMatchTheCalendarConversion) {
         expected[std::strftime(expected, sizeof expected, pattern, &when)] = '\0';
 #pragma GCC diagnostic pop
         sample.section.FormatDate = std::make_shared<std::string>(pattern);
-        EXPECT_EQ(sample.Expand("^d"), expected) << pattern << " " << date << " " << time;
+        EXPECT_EQ(sample.Expand("^d"), expected) << pattern << " " << date.shown << " " << time.word;
       }
     }
   }
@@ -280,6 +309,11 @@ struct WrapCase {
   const char* expected;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* out) {
+  *out << testing::PrintToString(std::string(c.description)) << " -> "
+       << testing::PrintToString(std::string(c.expected));
+}
+
 class WrapTable : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WrapTable, WrapsInsideTheColumns) {
@@ -304,7 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"ab\xfc\xdf"
                  "cdefghijklmnop",
                  "|A.Z ab\xfc\xdf"
-                 "cdefghijkl|\n|    mnop          |"}));
+                 "cdefghijkl|\n|    mnop          |"}),
+    [](const testing::TestParamInfo<WrapCase>& param) {
+      return testing_support::ParamName(param.index, param.param.description);
+    });
 
 TEST(FieldFormat, WrapWithThePrefixOfAnIndentOf32) {
   Sample sample;

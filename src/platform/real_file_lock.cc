@@ -104,7 +104,8 @@ std::unique_ptr<RunLock> RealFileSystem::LockExclusive(const std::vector<std::st
       close(fd);
       continue;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int operation = LOCK_EX | LOCK_NB;
+    if ((lockCall_ ? lockCall_(fd, operation) : flock(fd, operation)) != 0) {
       const int error = errno;
       close(fd);
       if (error != EWOULDBLOCK && error != EINTR) {

@@ -56,6 +56,12 @@ class RealFileSystem : public FileSystem {
   // folder's stamp cannot show them.
   void OtherProgramRan() override { folded_.ForgetAll(); }
 
+  // The call that locks one open file or folder for LockExclusive, flock()
+  // unless set: tests hand in one that fails as a file system without locks
+  // does (ENOLCK, EOPNOTSUPP), so that the branch for such a board runs.
+  using LockCall = int (*)(int fd, int operation);
+  void SetLockCall(LockCall call) { lockCall_ = call; }
+
   // A fake granularity of the clock that stamps folders, for tests (see
   // FoldedDirectoryCache::SetGranularity).
   void SetClockGranularity(std::chrono::nanoseconds stampTick, std::chrono::nanoseconds ruleTick) {
@@ -81,6 +87,7 @@ class RealFileSystem : public FileSystem {
   // Listings of the directories where names were looked up in other letter
   // case, kept while they are current (see folded_directory_cache.h).
   FoldedDirectoryCache folded_;
+  LockCall lockCall_ = nullptr;  // null: flock()
 };
 
 // Maps a path text to a native path as described above; folded lookups go

@@ -126,6 +126,27 @@ TEST_F(MergePoolTest, RefusesAPoolThatWouldBeItsOwnBackup) {
 // read again per entry. Its time against reading the inputs and writing a file
 // of the new pool's size is measured in bench/ (BM_MergePool beside
 // BM_MergePool_CopyFloor, and the POOL job against its floor).
+// The new pool is on the disk before it takes the pool's name: a crash right
+// after the rename never leaves a pool whose lines were still in memory.
+TEST(PoolMergeFlushTest, TheNewPoolIsFlushedBeforeItTakesThePoolsName) {
+  TempDir dir;
+  dir.Write("POOL.TXT", CrLf({"FOO.ZIP A tool"}));
+  SectionRecord section;
+  section.DescNode = std::make_shared<std::string>("2:240/5");
+  RecordingFileSystem files;
+  ASSERT_TRUE(MergePool(section, dir.Path("POOL.TXT"), {"BAR.ZIP\tA game"}, kListDate, files));
+  size_t flushed = SIZE_MAX, renamed = SIZE_MAX;
+  for (size_t i = 0; i < files.calls().size(); ++i) {
+    const auto& record = files.calls()[i];
+    if (record.path.find("POOL.TXT.tessaron-") == std::string::npos) continue;
+    if (record.call == Call::kFlush && flushed == SIZE_MAX) flushed = i;
+    if (record.call == Call::kRename) renamed = i;
+  }
+  ASSERT_NE(renamed, SIZE_MAX);
+  EXPECT_LT(flushed, renamed);
+  EXPECT_EQ(dir.Read("POOL.TXT"), CrLf({"BAR.ZIP\tA game", "\t02.01.26 2:240/5", "FOO.ZIP A tool"}));
+}
+
 TEST(PoolMergeCountTest, ReadsEachInputOnceAndWritesThePoolOnce) {
   TempDir dir;
   std::string pool;

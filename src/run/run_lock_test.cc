@@ -3,52 +3,98 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
-#include "support/forwarding_file_system.h"
+#include "platform/real_file_system.h"
+#include "run/driver.h"
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
 namespace {
 
-using testing_support::ForwardingFileSystem;
 using testing_support::LogLines;
 using testing_support::TempDir;
 
-// A board whose configuration lives on a file system that takes no locks (a
-// network file system answering ENOLCK): the locks it can take are taken.
-class NoLocksForTheConfiguration : public ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
-                                         LockConflict* conflict) override {
-    std::vector<std::string> lockable(paths.begin() + 1, paths.end());
-    conflict->unlockable.emplace_back(paths.front(), ENOLCK);
-    return inner().LockExclusive(lockable, conflict);
-  }
-};
+// The lock call of a file system without locks: every flock() fails with
+// this error (a network file system answers ENOLCK, some others EOPNOTSUPP).
+int gLockError = 0;
+int FailingLock(int, int) {
+  errno = gLockError;
+  return -1;
+}
 
-// Such a board must still run every night: the path is named as unlocked on
-// the console and in the log, never reported as held by another run.
-TEST(RunLockTest, APathWithoutLocksIsNamedAndTheRunGoesOn) {
+// A board on such a file system must still run every night: each path is
+// named as unlocked on the console and in the log, and the run goes on; only
+// a lock held by another process (EWOULDBLOCK) stops it.
+TEST(RunLockTest, OnAFileSystemWithoutLocksEveryPathIsNamedAndTheRunGoesOn) {
   TempDir dir;
   dir.Write("Tessaron.Cfg", "");
-  RealFileSystem real;
-  NoLocksForTheConfiguration files(real);
+  dir.MakeDir("pool");
   RunOptions options;
   options.configFile = dir.Path("Tessaron.Cfg");
-  const SectionTable sections(1);
-  LogLines log(1);
+  options.pool = true;
+  SectionTable sections(1);
+  sections[0].DescPool = std::make_shared<std::string>(dir.Path("pool/DESCPOOL.TXT"));
+  const struct {
+    int error;
+    const char* reason;
+  } cases[] = {{ENOLCK, "No locks available"},
+               {EOPNOTSUPP, "Operation not supported"},
+               {EBADF, "Bad file descriptor"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    RealFileSystem files;
+    gLockError = c.error;
+    files.SetLockCall(FailingLock);
+    LogLines log(1);
+
+    testing::internal::CaptureStdout();
+    const std::unique_ptr<RunLock> lock = TakeRunLock(options, sections, files);
+    const std::string console = testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(lock);
+    const std::vector<std::string> lines = {
+        "Cannot lock " + options.configFile + " (" + c.reason +
+            "); runs over it are not kept apart",
+        "Cannot lock " + dir.Path("pool/") + " (" + c.reason + "); runs over it are not kept apart"};
+    EXPECT_EQ(console, lines[0] + "\n" + lines[1] + "\n");
+    EXPECT_EQ(log.Lines(), lines);
+  }
+
+  RealFileSystem held;
+  gLockError = EWOULDBLOCK;
+  held.SetLockCall(FailingLock);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(TakeRunLock(options, sections, held));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Another run is using " + options.configFile + ", nothing done\n");
+}
+
+// The whole run on such a board: the list is written and the exit code is
+// the run's own, never the one for a board held by another run.
+TEST(RunLockTest, AListRunOnAFileSystemWithoutLocksEndsNormally) {
+  TempDir dir;
+  dir.Write("Tessaron.Cfg", "AreaScan " + dir.Path("AREAS.LST") + "\r\nAreaLine ^N ^P\r\nList " +
+                                dir.Path("ALL.TXT") + "\r\nFileLine ^n\r\n");
+  dir.Write("AREAS.LST", "ONE " + dir.Path("one/") + "\r\n");
+  dir.Write("one/A.ZIP", "a");
+  RealFileSystem files;
+  gLockError = ENOLCK;
+  files.SetLockCall(FailingLock);
+  FixedClock clock(1797416100);
+  SystemCommandProcessor commands;
+  const std::string config = dir.Path("Tessaron.Cfg");
+  const char* argv[] = {"tessaron", "LIST", "-x0", "-c", config.c_str()};
 
   testing::internal::CaptureStdout();
-  const std::unique_ptr<RunLock> lock = TakeRunLock(options, sections, files);
+  const int exitCode = RunTessaron(5, argv, Platform{files, clock, commands});
   const std::string console = testing::internal::GetCapturedStdout();
 
-  EXPECT_TRUE(lock);
-  const std::string line = "Cannot lock " + options.configFile +
-                           " (No locks available); runs over it are not kept apart";
-  EXPECT_EQ(console, line + "\n");
-  EXPECT_EQ(log.Lines(), std::vector<std::string>{line});
+  EXPECT_EQ(exitCode, kExitOk) << console;
+  EXPECT_NE(console.find("Cannot lock " + config + " (No locks available)"), std::string::npos)
+      << console;
+  EXPECT_EQ(dir.Read("ALL.TXT"), "A.ZIP\r\n");
 }
 
 // LIST with ArchiveDesc 2 writes catalogs, which a SCAN's D and M change too:

@@ -2,7 +2,8 @@
 // archive (installed by .ci/run) writes the requests into a *.msg netmail
 // folder or a JAM netmail base as it tosses them, tessaron SCAN answers them,
 // and CrashMail packs the replies into a packet for the requester, which is
-// read back here. Skipped where crashmail is not installed.
+// read back here. Skipped where crashmail is not installed, and failed so in
+// CI.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "msgbase/stored/stored_message.h"
 #include "support/jam_base_bytes.h"
+#include "support/judge_program.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -19,10 +21,9 @@ namespace tessaron {
 namespace {
 
 using testing_support::CrLf;
+using testing_support::JudgeProgram;
 using testing_support::RunTessaronIn;
 using testing_support::TempDir;
-
-bool HaveCrashmail() { return std::system("command -v crashmail >/dev/null 2>&1") == 0; }
 
 // Runs a command in `directory`; true when it exits with 0.
 bool RunIn(const std::string& directory, const std::string& command) {
@@ -85,7 +86,7 @@ std::string CrashmailPrefs(const std::string& root, const std::string& netmail) 
 }
 
 TEST(CrashmailInteropTest, RequestsTossedByCrashmailAreAnsweredAndItPacksTheReplies) {
-  if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed";
+  if (JudgeProgram({"crashmail"}, "crashmail").empty()) return;
   TempDir board;
   const std::string root = board.path();
   for (const char* folder : {"in", "out", "netmail", "bad", "tmp", "pkt"}) board.MakeDir(folder);
@@ -227,7 +228,7 @@ std::vector<PacketMessage> TakePackets(const TempDir& board) {
 }
 
 TEST(CrashmailInteropTest, AJamBaseTossedIntoByCrashmailIsAnsweredAndItPacksTheReplies) {
-  if (!HaveCrashmail()) GTEST_SKIP() << "crashmail is not installed";
+  if (JudgeProgram({"crashmail"}, "crashmail").empty()) return;
   TempDir board;
   const std::string root = board.path();
   for (const char* folder : {"in", "out", "jam", "copy", "bad", "tmp", "pkt"}) {

@@ -1,7 +1,11 @@
 // The example board's Squish and JAM netmail bases are stored as bytes; these
-// tests keep those bytes equal to the bases our own builders make from the
-// requests below, so that the stored files stay sound bases. Run them with
-// TESSARON_WRITE_EXAMPLE=1 to write the files after changing the request.
+// tests keep those bytes equal to the bases the tests' own builders make from
+// the requests below, and walk the stored files, so that they stay sound
+// bases. Run them with TESSARON_WRITE_EXAMPLE=1 to write the files after
+// changing a request: they then write them and report themselves skipped,
+// since files just written from the builders would only be compared with
+// themselves; run them again without the switch to check them. In CI the
+// switch fails them.
 // And the board's archives are real: the lists show the FILE_ID.DIZ texts two
 // of them carry (ArchiveDesc 1), as the README's walk-through says.
 #include <gtest/gtest.h>
@@ -12,6 +16,7 @@
 #include <filesystem>
 
 #include "support/jam_base_bytes.h"
+#include "support/judge_program.h"
 #include "support/run_binary.h"
 #include "support/squish_base_bytes.h"
 #include "support/temp_dir.h"
@@ -55,12 +60,23 @@ TEST(ExampleBoardTest, TheSquishBaseHoldsOneRequestAsATosserStoresIt) {
   const auto files = testing_support::BuildSquishBase(base);
   const std::string prefix = std::string(TESSARON_SOURCE_DIR) + "/examples/board/SQUISH/NETMAIL";
   if (std::getenv("TESSARON_WRITE_EXAMPLE")) {
+    ASSERT_FALSE(testing_support::InContinuousIntegration())
+        << "TESSARON_WRITE_EXAMPLE rewrites the example board: never in CI";
     WriteFile(prefix + ".SQD", files.sqd);
     WriteFile(prefix + ".SQI", files.sqi);
+    GTEST_SKIP() << "wrote " << prefix << ".SQD and .SQI; run again without "
+                 << "TESSARON_WRITE_EXAMPLE to check them";
   }
-  EXPECT_EQ(ReadFile(prefix + ".SQD"), files.sqd);
-  EXPECT_EQ(ReadFile(prefix + ".SQI"), files.sqi);
-  EXPECT_EQ(testing_support::ReadSquishBase(files.sqd, files.sqi).problem, "");
+  const std::string sqd = ReadFile(prefix + ".SQD"), sqi = ReadFile(prefix + ".SQI");
+  EXPECT_EQ(sqd, files.sqd);
+  EXPECT_EQ(sqi, files.sqi);
+  // The stored files themselves, walked frame by frame: one sound request.
+  const auto back = testing_support::ReadSquishBase(sqd, sqi);
+  EXPECT_EQ(back.problem, "");
+  ASSERT_EQ(back.messages.size(), 1u);
+  EXPECT_EQ(back.messages[0].from, "Joe Sysop");
+  EXPECT_EQ(back.messages[0].to, "Tessaron");
+  EXPECT_TRUE(back.messages[0].text.starts_with("H\rF tetris\rS shooter\r---\r"));
 }
 
 TEST(ExampleBoardTest, TheJamBaseHoldsOneRequestAsATosserStoresIt) {
@@ -80,16 +96,27 @@ TEST(ExampleBoardTest, TheJamBaseHoldsOneRequestAsATosserStoresIt) {
   const auto files = testing_support::BuildJamBase(base);
   const std::string prefix = std::string(TESSARON_SOURCE_DIR) + "/examples/board/JAM/NETMAIL";
   if (std::getenv("TESSARON_WRITE_EXAMPLE")) {
+    ASSERT_FALSE(testing_support::InContinuousIntegration())
+        << "TESSARON_WRITE_EXAMPLE rewrites the example board: never in CI";
     WriteFile(prefix + ".JHR", files.jhr);
     WriteFile(prefix + ".JDT", files.jdt);
     WriteFile(prefix + ".JDX", files.jdx);
     WriteFile(prefix + ".JLR", files.jlr);
+    GTEST_SKIP() << "wrote " << prefix << ".JHR, .JDT, .JDX and .JLR; run again without "
+                 << "TESSARON_WRITE_EXAMPLE to check them";
   }
-  EXPECT_EQ(ReadFile(prefix + ".JHR"), files.jhr);
-  EXPECT_EQ(ReadFile(prefix + ".JDT"), files.jdt);
-  EXPECT_EQ(ReadFile(prefix + ".JDX"), files.jdx);
+  const std::string jhr = ReadFile(prefix + ".JHR"), jdt = ReadFile(prefix + ".JDT"),
+                    jdx = ReadFile(prefix + ".JDX");
+  EXPECT_EQ(jhr, files.jhr);
+  EXPECT_EQ(jdt, files.jdt);
+  EXPECT_EQ(jdx, files.jdx);
   EXPECT_EQ(ReadFile(prefix + ".JLR"), files.jlr);
-  EXPECT_EQ(testing_support::ReadJamBase(files.jhr, files.jdt, files.jdx).problem, "");
+  // The stored files themselves, read through their index: one sound request.
+  const auto back = testing_support::ReadJamBase(jhr, jdt, jdx);
+  EXPECT_EQ(back.problem, "");
+  ASSERT_EQ(back.messages.size(), 1u);
+  EXPECT_EQ(back.messages[0].Subfield(testing_support::kJamTestReceiver), "Tessaron");
+  EXPECT_EQ(back.messages[0].text, "H\rS doom\r---\rFrom the JAM base of point 1\r");
 }
 
 TEST(ExampleBoardTest, ItsListsShowTheDescriptionsOfItsArchives) {

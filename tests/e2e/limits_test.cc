@@ -50,6 +50,15 @@ struct Edge {
   bool refused;  // whether the last one is past the limit (the old one, for growth)
 };
 
+void PrintTo(const Edge& edge, std::ostream* out) {
+  *out << edge.count << (edge.refused ? ", past the limit" : ", within the limit");
+}
+
+// "Count2047": the cases' names in gtest and ctest.
+std::string EdgeName(const ::testing::TestParamInfo<Edge>& info) {
+  return "Count" + std::to_string(info.param.count);
+}
+
 class LimitTest : public ::testing::TestWithParam<Edge> {
  protected:
   TempDir board;
@@ -76,7 +85,8 @@ TEST_P(AreaGrowthTest, EveryAreaIsCollected) {
 }
 INSTANTIATE_TEST_SUITE_P(Edge, AreaGrowthTest,
                          ::testing::Values(Edge{1000, false}, Edge{1001, true},
-                                           Edge{2500, true}));
+                                           Edge{2500, true}),
+                         EdgeName);
 
 // The file table grows past the old 16,000 files, and the lists are written
 // from all of them. One catalog names the bulk of them (files that are not on
@@ -104,7 +114,8 @@ TEST_P(FileGrowthTest, EveryFileIsCollectedAndListed) {
 }
 INSTANTIATE_TEST_SUITE_P(Edge, FileGrowthTest,
                          ::testing::Values(Edge{16000, false}, Edge{16001, true},
-                                           Edge{40000, true}));
+                                           Edge{40000, true}),
+                         EdgeName);
 
 // A directory scan sees every file of the folder, past the old 512, in name
 // order, so that repeated runs list the same files in the same order.
@@ -126,7 +137,8 @@ TEST_P(DirectoryGrowthTest, ScanSeesEveryFileInNameOrder) {
   EXPECT_EQ(board.Read("ALL.TXT"), JoinCrLf(expected));
 }
 INSTANTIATE_TEST_SUITE_P(Edge, DirectoryGrowthTest,
-                         ::testing::Values(Edge{512, false}, Edge{513, true}, Edge{846, true}));
+                         ::testing::Values(Edge{512, false}, Edge{513, true}, Edge{846, true}),
+                         EdgeName);
 
 // Sizes, counts and byte totals are 64-bit: a file over 4 GB (a DVD image,
 // sparse here) is listed with its size, and so are the area's and the list's
@@ -209,6 +221,10 @@ struct ListEntryCase {
   int written;    // header lines the list gets
 };
 
+void PrintTo(const ListEntryCase& c, std::ostream* out) {
+  *out << c.inherited << " inherited, " << c.own << " own, " << c.written << " written";
+}
+
 class ListEntryLimitTest : public ::testing::TestWithParam<ListEntryCase> {};
 
 TEST_P(ListEntryLimitTest, ThirtyThirdEntryIsDropped) {
@@ -234,7 +250,11 @@ TEST_P(ListEntryLimitTest, ThirtyThirdEntryIsDropped) {
 }
 INSTANTIATE_TEST_SUITE_P(Edge, ListEntryLimitTest,
                          ::testing::Values(ListEntryCase{0, 32, 32}, ListEntryCase{0, 33, 32},
-                                           ListEntryCase{1, 32, 32}));
+                                           ListEntryCase{1, 32, 32}),
+                         [](const ::testing::TestParamInfo<ListEntryCase>& param) {
+                           return "Inherited" + std::to_string(param.param.inherited) + "Own" +
+                                  std::to_string(param.param.own);
+                         });
 
 // A configuration line is read in pieces of 2,046 characters: a line of 2,046
 // characters is whole (its long comment is dropped with it); of a line of
@@ -254,23 +274,28 @@ TEST_P(ConfigLineLimitTest, ConfigurationLinesOf2046CharactersAreWhole) {
   const RunResult run = RunTessaronIn(board.path(), {"LIST"});
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Contains(run.output, "Unknown configuration"), GetParam().refused) << run.output;
   EXPECT_EQ(Contains(run.output, "Unknown configuration Z ignored\n"), GetParam().refused)
       << run.output;
   EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"Head", "A.ZIP"}));
 }
 INSTANTIATE_TEST_SUITE_P(Edge, ConfigLineLimitTest,
-                         ::testing::Values(Edge{2046, false}, Edge{2047, true}));
+                         ::testing::Values(Edge{2046, false}, Edge{2047, true}),
+                         EdgeName);
 
-// A catalog line is read in pieces of 2,047 characters: of a line of 2,048
-// the last character is read as a line of its own, which names a file.
+// A catalog line is read in pieces of 2,047 characters: a line of exactly
+// 2,047 is whole (its last character, the name of a file beside it, is part of
+// the description); of a line of 2,048 the last character is read as a line
+// of its own, which names a file.
 using CatalogLineLimitTest = LimitTest;
 TEST_P(CatalogLineLimitTest, CatalogLinesOf2047CharactersAreWhole) {
   const std::string head = "LONG.ZIP ";
   const std::string line =
-      head + std::string(2047 - head.size(), 'd') + (GetParam().refused ? "Z" : "");
+      head + std::string(2047 - head.size() - 1, 'd') + "Y" + (GetParam().refused ? "Z" : "");
   ASSERT_EQ(line.size(), static_cast<size_t>(GetParam().count));
   board.Write("one/files.bbs", CrLf({line}));
   board.Write("one/LONG.ZIP", "long");
+  board.Write("one/Y", "yyyy");
   board.Write("one/Z", "zzzzz");
   board.Write("AREAS.LST", CrLf({"ONE one/"}));
   board.Write("Tessaron.Cfg", CrLf({"LogFile TESSARON.LOG", "LazySysop None",
@@ -281,12 +306,15 @@ TEST_P(CatalogLineLimitTest, CatalogLinesOf2047CharactersAreWhole) {
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(HasLogLine(board, "Found LONG.ZIP, 4 bytes"));
+  EXPECT_FALSE(HasLogLine(board, "Found Y, 4 bytes"));
+  EXPECT_TRUE(HasLogLine(board, "File Y was not cataloged"));
   EXPECT_EQ(HasLogLine(board, "Found Z, 5 bytes"), GetParam().refused);
   EXPECT_EQ(HasLogLine(board, "File Z was not cataloged"), !GetParam().refused);
-  EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"LONG.ZIP", "Z"}));
+  EXPECT_EQ(board.Read("ALL.TXT"), CrLf({"LONG.ZIP", "Y", "Z"}));
 }
 INSTANTIATE_TEST_SUITE_P(Edge, CatalogLineLimitTest,
-                         ::testing::Values(Edge{2047, false}, Edge{2048, true}));
+                         ::testing::Values(Edge{2047, false}, Edge{2048, true}),
+                         EdgeName);
 
 // A reply body holds at most 32,766 characters (32,767 bytes with its NUL): a
 // help file that fills it exactly arrives whole; one character more and its

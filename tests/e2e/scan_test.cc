@@ -5,6 +5,8 @@
 // byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -49,11 +51,20 @@ void ExpectSame(const TestNetmail& got, const TestNetmail& expected, const std::
   EXPECT_EQ(got.text, expected.text) << what;
 }
 
+// The test's own clock readings around a run: the moments a reply may have.
+struct RunWindow {
+  std::time_t start = 0, end = 0;
+};
+
 // A reply of the robot: from `request`'s addressee to its sender, the text
-// `body` and the tail, a PID and an MSGID whose serial is the moment it was
-// written (or above, when an earlier reply of the run took that second), and
-// a REPLY naming the request's MSGID.
-void ExpectReply(const TestNetmail& reply, const TestNetmail& request, const std::string& body) {
+// `body` and the tail, a PID and an MSGID. Its date and its serial are held
+// against the test's own clock, not against each other alone: the date lies
+// within the run (in two-second steps where the format keeps no more), and
+// the serial is the second it was written, or `serialFloor` when an earlier
+// reply of the run took that second. A REPLY names the request's MSGID.
+// Returns the serial as a time.
+std::time_t ExpectReply(const TestNetmail& reply, const TestNetmail& request,
+                        const std::string& body, RunWindow run, std::time_t serialFloor = 0) {
   EXPECT_EQ(reply.attributes & 0x0104u, 0x0100u);  // local, not received
   EXPECT_EQ(reply.from, request.to);
   EXPECT_EQ(reply.to, request.from);
@@ -70,7 +81,7 @@ void ExpectReply(const TestNetmail& reply, const TestNetmail& request, const std
   }
   EXPECT_EQ(reply.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 " + serial + replyItem);
   std::tm local{};
-  ASSERT_EQ(std::sscanf(reply.written.c_str(), "%d-%d-%d %d:%d:%d", &local.tm_year, &local.tm_mon,
+  EXPECT_EQ(std::sscanf(reply.written.c_str(), "%d-%d-%d %d:%d:%d", &local.tm_year, &local.tm_mon,
                         &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec),
             6)
       << reply.written;
@@ -79,9 +90,16 @@ void ExpectReply(const TestNetmail& reply, const TestNetmail& request, const std
   local.tm_isdst = -1;
   const std::time_t moment = std::mktime(&local);
   const auto serialTime = static_cast<std::time_t>(std::stoul(serial, nullptr, 16));
-  // The date has two-second steps; the serial is never below the moment.
-  EXPECT_GE(serialTime, moment) << serial << " " << reply.written;
-  EXPECT_LE(serialTime, moment + 10) << serial << " " << reply.written;
+  EXPECT_GE(moment, run.start - 1) << reply.written;  // a two-second step rounds down
+  EXPECT_LE(moment, run.end) << reply.written;
+  EXPECT_GE(serialTime, std::max(run.start, serialFloor)) << serial;
+  EXPECT_LE(serialTime, std::max(run.end, serialFloor)) << serial;
+  // The serial is the moment's own second, unless raised to the floor.
+  if (serialTime != serialFloor) {
+    EXPECT_GE(serialTime, moment) << serial << " " << reply.written;
+    EXPECT_LE(serialTime, moment + 1) << serial << " " << reply.written;
+  }
+  return serialTime;
 }
 
 class ScanEndToEndTest : public ::testing::TestWithParam<NetmailFormat> {
@@ -136,7 +154,9 @@ TEST_P(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
   ASSERT_EQ(before.size(), written.size());
   EXPECT_EQ(before[0].text.find('\x01'), std::string::npos);  // the Via line is a kludge
 
+  RunWindow window{std::time(nullptr), 0};
   const auto run = RunTessaronIn(board.path(), {"SCAN", "-p", "-x0"});
+  window.end = std::time(nullptr);
 
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.output.starts_with(kBanner)) << run.output;
@@ -153,16 +173,17 @@ TEST_P(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
     ExpectSame(after[i], expected, "message " + std::to_string(i + 1));
   }
   // The whole reply to the first request.
-  ExpectReply(after[7], commands,
+  const std::time_t firstSerial = ExpectReply(after[7], commands,
               "\r    H\rSend H for help\rCommands: F S P D M\r"
               "\r    F arc\rARC.ZIP\tArchiver\r\t16.12.26 Other\r"
               "\r    S READ\rREADME.TXT\tRead this\r"
               "\r    P\r"
               "\r    D UPLOADS ARC.ZIP New archiver\r"
               "\r    M uploads arc.zip TOOLS\r"
-              "\r    --- GoldED\rError: Command unknown\r");
+              "\r    --- GoldED\rError: Command unknown\r", window);
   // The reply to a point goes to that point; the robot's name as the request wrote it.
-  ExpectReply(after[8], fromPoint, "\r    D UPLOADS README.TXT x\rError: Need password\r");
+  ExpectReply(after[8], fromPoint, "\r    D UPLOADS README.TXT x\rError: Need password\r",
+              window, firstSerial + 1);
   // Each reply has its own MSGID serial, even when both were written in one second.
   EXPECT_LT(testing_support::SerialOf(after[7]), testing_support::SerialOf(after[8]));
 
@@ -188,14 +209,17 @@ TEST_P(ScanEndToEndTest, WithoutThePoolSwitchThePoolCommandsFail) {
   const TestNetmail request = Request("FileBot", {2, 240, 100, 0}, "F arc\rS arc\r");
   GetParam().write(board, {request});
 
+  RunWindow window{std::time(nullptr), 0};
   const auto run = RunTessaronIn(board.path(), {"SCAN", "-x0"});
+  window.end = std::time(nullptr);
 
   EXPECT_EQ(run.exitCode, 0);
   const std::vector<TestNetmail> after = Read();
   ASSERT_EQ(after.size(), 2u);
   ExpectReply(after[1], request,
               "\r    F arc\rError: Command failed\r"
-              "\r    S arc\rError: Command failed\r");
+              "\r    S arc\rError: Command failed\r",
+              window);
 }
 
 std::string FormatName(const ::testing::TestParamInfo<NetmailFormat>& format) {

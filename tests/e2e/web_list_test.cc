@@ -1,11 +1,14 @@
 // End-to-end: the example board's web page, ALLFILES.HTML, opened in a real
-// browser (headless Chromium). The check reads the text the browser renders,
-// so it covers the escaping, the UTF-8 conversion and the page's markup at
-// once. A screenshot of the page is kept in the build folder
-// (tests/web_list/ALLFILES.png). Without a browser the test is skipped.
+// browser (headless Chromium). The check reads the text the browser renders:
+// the title, the totals and the table's cells, with their code-page letters
+// converted to UTF-8 once, and "&" and "<" shown as written. (An escape left
+// out where a browser shows the text all the same, as "<512" or a lone "&",
+// is not seen here; the list kinds' unit tests check the escaping itself.)
+// A screenshot of the page is kept in the build folder
+// (tests/web_list/ALLFILES.png). Without a browser the test is skipped, and
+// fails in CI.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/judge_program.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -21,22 +25,9 @@ namespace tessaron {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::JudgeProgram;
 using testing_support::RunTessaronIn;
 using testing_support::TempDir;
-
-// The browser from the Debian archive (package chromium), searched in PATH.
-std::string FindChromium() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const fs::path candidate = fs::path(dir) / name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-  }
-  return {};
-}
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -89,12 +80,9 @@ std::vector<std::string> Cells(const std::string& row) {
   return cells;
 }
 
-TEST(WebListTest, TheExampleBoardsPageReadsRightInABrowser) {
-  const std::string chromium = FindChromium();
-  if (chromium.empty()) {
-    GTEST_SKIP() << "No browser installed (chromium): the example board's web list is not "
-                    "checked in a browser. Install the Debian package chromium to run this test.";
-  }
+TEST(WebListTest, TheExampleBoardsPageShowsItsTitleTotalsAndTableCellsInABrowser) {
+  const std::string chromium = JudgeProgram({"chromium", "chromium-browser"}, "chromium");
+  if (chromium.empty()) return;
   TempDir board;
   fs::copy(fs::path(TESSARON_SOURCE_DIR) / "examples" / "board", board.path(),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);

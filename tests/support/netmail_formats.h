@@ -9,6 +9,7 @@
 #define TESSARON_TESTS_SUPPORT_NETMAIL_FORMATS_H_
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct NetmailFormat {
   // what does not check in the format (empty when everything does).
   std::vector<TestNetmail> (*read)(const TempDir& board, std::string* problem);
 };
+
+// Shown in test output by its name.
+inline void PrintTo(const NetmailFormat& format, std::ostream* out) { *out << format.name; }
 
 // The stored-message folder, the Squish base and the JAM base.
 const std::vector<NetmailFormat>& NetmailFormats();

@@ -145,7 +145,10 @@ TEST_F(SquishBaseTest, ReadsMessagesAsTossersAndEditorsStoreThem) {
   EXPECT_EQ(Text(*area, 0), "(none)");
 }
 
-TEST_F(SquishBaseTest, AppendsAReplyThatOtherSoftwareCanRead) {
+// The reply is read back by the tests' own walk of the format (written apart
+// from this code, see squish_base_bytes.h), which checks frame chain, index
+// and header against each other, and then by the robot's next scan.
+TEST_F(SquishBaseTest, AppendsAReplyWhoseFramesIndexAndHeaderAnIndependentReaderAccepts) {
   SquishTestBase base;
   base.messages = {SquishRequest("Tessaron", "H\r")};
   base.freeFrameFirst = true;

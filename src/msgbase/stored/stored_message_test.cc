@@ -256,6 +256,20 @@ TEST_F(StoredAreaTest, NewMessagesNeverReplaceAnExistingOne) {
   EXPECT_TRUE(real.ListHiddenFiles(dir.Path("net")).empty());
 }
 
+// Message numbers end at 32767: a folder whose highest message has it takes
+// no reply, and keeps no temporary file of it.
+TEST_F(StoredAreaTest, NoMessageIsWrittenPastTheHighestNumber) {
+  dir.Write("net/32767.msg", RawHeader("A", "B", "C", 1, 2, 3, 4, 0));
+  auto area = Open(real);
+  ASSERT_NE(area, nullptr);
+  NetmailMessage reply;
+  reply.header.from = "Tessaron";
+  reply.text = "Body";
+  EXPECT_EQ(area->Append(reply), 0u);
+  EXPECT_FALSE(dir.Exists("net/32768.msg"));
+  EXPECT_TRUE(real.ListHiddenFiles(dir.Path("net")).empty());
+}
+
 // A new message is flushed before it takes its name; Sync flushes the folder
 // that holds the names, once, and nothing else; a mark is not flushed.
 TEST_F(StoredAreaTest, ANewMessageIsFlushedBeforeItsNameAndSyncFlushesTheName) {
