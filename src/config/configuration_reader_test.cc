@@ -165,6 +165,7 @@ TEST_F(ConfigurationReaderTest, EveryKeywordFillsItsOwnField) {
   } rows[] = {
       {"AddCounter", "31", [](const SectionRecord& s) { return Shown(s.AddCounter); }, "31"},
       {"AddFlags", "32", [](const SectionRecord& s) { return Shown(s.AddFlags); }, "32"},
+      {"ArchiveDesc", "2", [](const SectionRecord& s) { return Shown(s.ArchiveDesc); }, "2"},
       {"AreaDat", "area.dat", [](const SectionRecord& s) { return Shown(s.AreaDat); }, "area.dat"},
       {"AreaFooter", "area footer",
        [](const SectionRecord& s) { return Shown(s.AreaFooter); }, "[area footer]"},
