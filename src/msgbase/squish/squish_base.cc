@@ -70,10 +70,8 @@ bool LoadSquishMessage(SquishFiles& files, uint32_t number, const LibraryStartup
   // more than the file holds.
   const uint64_t end = uint64_t{record.offset} + kSquishFrameHeaderSize + frame.messageLength;
   uint64_t dataSize = 0;
-  if (frame.type != kSquishFrameNormal || frame.messageLength < kSquishMessageHeaderSize ||
-      frame.controlLength > frame.messageLength - kSquishMessageHeaderSize ||
-      frame.messageLength > frame.frameLength || end > base.endFrame ||
-      !files.data->Size(&dataSize) || end > dataSize) {
+  if (!SquishMessageFrameFits(base, record.offset, frame) || !files.data->Size(&dataSize) ||
+      end > dataSize) {
     return false;
   }
   std::string bytes(frame.messageLength, '\0');
