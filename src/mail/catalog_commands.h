@@ -22,8 +22,8 @@ namespace tessaron {
 std::string HelpFilePath(const SectionRecord& section);
 
 // What a handler returns: non-zero for success. M returns kCommandPartlyDone
-// when the file moved but its catalog lines could not be written; it says so
-// in the reply itself.
+// when the file moved but a catalog could not be replaced; it says so in the
+// reply itself.
 constexpr int kCommandFailed = 0;
 constexpr int kCommandDone = 1;
 constexpr int kCommandPartlyDone = 2;
@@ -49,9 +49,11 @@ int CheckPassword(const SectionRecord& section, std::string_view line, const Net
 int DescribeFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
                  ReplyText& reply, FileSystem& files);
 
-// M: moves a file from one area's download folder to another's and appends
-// its catalog lines to the target catalog; never a file that `board` or the
-// rules of move_rules.h hold back.
+// M: moves a file from one area's download folder to another's, its catalog
+// lines leaving the source catalog as they enter the target catalog; never a
+// file that `board` or the rules of move_rules.h hold back. A move a killed
+// run left half done (the file moved, its lines still in the source catalog)
+// is finished.
 int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
                  ReplyText& reply, FileSystem& files, const ProtectedFiles& board);
 

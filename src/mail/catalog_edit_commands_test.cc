@@ -208,16 +208,40 @@ TEST_F(CatalogEditTest, DescribeReportsCatalogsThatCannotBeOpened) {
   EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
 }
 
-TEST_F(CatalogEditTest, MoveTakesTheFileAndAppendsItsLinesToTheTarget) {
+TEST_F(CatalogEditTest, MoveTakesTheFileAndItsLinesFromTheSourceToTheTarget) {
   dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
   ASSERT_EQ(Move("M uploads arc.zip tools"), 1);
   EXPECT_EQ(console,
             "Moving " + dir.Path("up/arc.zip") + " to " + dir.Path("tools/arc.zip") + "\n");
   EXPECT_FALSE(dir.Exists("up/ARC.ZIP"));
   EXPECT_EQ(dir.Read("tools/arc.zip"), "archive");
-  EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
+  EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({" continuation", "readme.txt Read me"}));
+  EXPECT_EQ(dir.Read("up/files.BAK"), kCatalog);
   EXPECT_EQ(dir.Read("tools/FILES.BBS"),
             CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"}));
+  EXPECT_EQ(dir.Read("tools/FILES.BAK"), CrLf({"OLD.ZIP Old"}));
+}
+
+// Moved back and forth, a file's lines never multiply: each catalog is as it
+// would be after one move.
+TEST_F(CatalogEditTest, MovingAFileBackAndForthNeverGrowsACatalog) {
+  dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_EQ(Move("M Uploads ARC.ZIP Tools"), 1) << round;
+    ASSERT_EQ(Move("M Tools ARC.ZIP Uploads"), 1) << round;
+  }
+  EXPECT_EQ(dir.Read("up/files.bbs"),
+            CrLf({" continuation", "readme.txt Read me", "ARC.ZIP  Old desc", "arc.zip Second"}));
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), CrLf({"OLD.ZIP Old"}));
+  EXPECT_EQ(dir.Read("up/ARC.ZIP"), "archive");
+  // Two areas that share a catalog keep it as it is.
+  AddArea("Shared", dir.Path("tools/FILES.BBS"), dir.Path("shared/"));
+  dir.MakeDir("shared");
+  dir.Write("tools/NEW.ZIP", "new");
+  dir.Write("tools/FILES.BBS", CrLf({"NEW.ZIP New", "OLD.ZIP Old"}));
+  ASSERT_EQ(Move("M Tools NEW.ZIP Shared"), 1);
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), CrLf({"NEW.ZIP New", "OLD.ZIP Old"}));
+  EXPECT_EQ(dir.Read("shared/NEW.ZIP"), "new");
 }
 
 TEST_F(CatalogEditTest, MoveTakesAQuotedName) {
@@ -245,7 +269,7 @@ TEST_F(CatalogEditTest, MoveUsesTheDownloadFoldersAndEditsTheCatalogsWhereTheyAr
   EXPECT_FALSE(dir.Exists("files/GAMES/DOOM.ZIP"));
   EXPECT_EQ(dir.Read("files/TEXTS/DOOM.ZIP"), "doom");
   EXPECT_FALSE(dir.Exists("lists/DOOM.ZIP"));
-  EXPECT_EQ(dir.Read("lists/games.bbs"), CrLf({"DOOM.ZIP A game"}));
+  EXPECT_EQ(dir.Read("lists/games.bbs"), "");
   EXPECT_EQ(dir.Read("lists/texts.bbs"), CrLf({"RULES.TXT Rules", "DOOM.ZIP A game"}));
 }
 
@@ -330,18 +354,26 @@ TEST_F(CatalogEditTest, MoveWithoutASourceCatalogCreatesNoTargetCatalog) {
   EXPECT_EQ(dir.Read("empty/ARC.ZIP"), "archive");
 }
 
-// A run killed between moving the file and appending its lines: the request,
-// answered again, appends them; once the target lists the file, it fails.
+// A run killed after moving the file, before the target catalog or before
+// the source catalog was put in place: the request, answered again, finishes
+// the move with the lines in the target catalog once; once the source
+// catalog no longer names the file, it fails.
 TEST_F(CatalogEditTest, AMoveAKilledRunLeftHalfDoneIsFinishedOnce) {
-  std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
-  dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
-  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 1);
-  EXPECT_EQ(console, "Moving " + dir.Path("up/ARC.ZIP") + " to " + dir.Path("tools/ARC.ZIP") + "\n");
-  const std::string finished = CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"});
-  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
-  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
-  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
-  EXPECT_EQ(dir.Read("tools/ARC.ZIP"), "archive");
+  const std::string moved = CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"});
+  for (const std::string& target : {CrLf({"OLD.ZIP Old"}), moved}) {
+    dir.Write("up/files.bbs", kCatalog);
+    dir.Write("tools/FILES.BBS", target);
+    std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
+    EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 1);
+    EXPECT_EQ(console,
+              "Moving " + dir.Path("up/ARC.ZIP") + " to " + dir.Path("tools/ARC.ZIP") + "\n");
+    EXPECT_EQ(dir.Read("tools/FILES.BBS"), moved);
+    EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({" continuation", "readme.txt Read me"}));
+    EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
+    EXPECT_EQ(dir.Read("tools/FILES.BBS"), moved);
+    EXPECT_EQ(dir.Read("tools/ARC.ZIP"), "archive");
+    std::filesystem::rename(dir.Path("tools/ARC.ZIP"), dir.Path("up/ARC.ZIP"));
+  }
 }
 
 // A catalog that exists only as its backup is put back before D or M.

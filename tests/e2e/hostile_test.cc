@@ -359,8 +359,26 @@ const Attack kAttacks[] = {
        EXPECT_EQ(b.Read("files/up/SECRET.ZIP"), "private");
        EXPECT_FALSE(b.Exists("files/sysop/SECRET.ZIP"));
        EXPECT_EQ(b.Read("files/up/files.bbs"), b.kUploads + CrLf({"SECRET.ZIP Private"}));
+       EXPECT_EQ(b.Read("files/sysop/FILES.BBS"), "");
        EXPECT_EQ(b.Reply(2), "\r    P\r\r    M SYSOP SECRET.ZIP UPLOADS\r"
                              "\r---\r * Origin: Test Board (2:240/100)");
+     }},
+    {"MovingAFileBackAndForthGrowsNoCatalog",
+     [](HostileBoard& b) {
+       // 16 round trips in one short message wrote 3.5 million lines when
+       // the lines were copied; moved, they are where one move leaves them.
+       b.Message(1, Request("P Secret\r" +
+                            Repeat("M UPLOADS NEW.ZIP GAMES\rM GAMES NEW.ZIP UPLOADS\r", 16) +
+                            "M UPLOADS NEW.ZIP GAMES\r"));
+     },
+     [](const HostileBoard& b, const RunResult&) {
+       EXPECT_EQ(b.LogCount("Moved NEW.ZIP from UPLOADS (level 10) to GAMES (level 10)"), 17u);
+       EXPECT_EQ(b.LogCount("Moved NEW.ZIP from GAMES (level 10) to UPLOADS (level 10)"), 16u);
+       EXPECT_EQ(b.Read("files/up/files.bbs"), CrLf({"OLD.ZIP An old one"}));
+       EXPECT_EQ(b.Read("files/games/files.bbs"), b.kGames + CrLf({"NEW.ZIP A new upload"}));
+       EXPECT_EQ(b.Read("files/games/NEW.ZIP"), "new");
+       EXPECT_FALSE(b.Exists("files/up/NEW.ZIP"));
+       EXPECT_FALSE(Contains(b.Reply(2), "Error")) << b.Reply(2);
      }},
 };
 

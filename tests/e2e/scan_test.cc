@@ -187,10 +187,11 @@ TEST_P(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
   // Each reply has its own MSGID serial, even when both were written in one second.
   EXPECT_LT(testing_support::SerialOf(after[7]), testing_support::SerialOf(after[8]));
 
-  // The edited catalog and its backup, the moved file and the target catalog.
-  EXPECT_EQ(board.Read("board/up/files.bbs"),
+  // The edited catalog, whose moved file's line left it for the target
+  // catalog, and its backup (as D left it); the moved file.
+  EXPECT_EQ(board.Read("board/up/files.bbs"), CrLf({"README.TXT Read this"}));
+  EXPECT_EQ(board.Read("board/up/files.BAK"),
             CrLf({"ARC.ZIP New archiver", "README.TXT Read this"}));
-  EXPECT_EQ(board.Read("board/up/files.BAK"), kCatalog);
   EXPECT_FALSE(board.Exists("board/up/files.TMP"));
   EXPECT_FALSE(board.Exists("board/up/ARC.ZIP"));
   EXPECT_EQ(board.Read("board/tools/arc.zip"), "archive");
