@@ -14,13 +14,13 @@ namespace {
 bool ReadingLookup(tessaron::FileSystem& files, std::string_view name, std::string* found) {
   tessaron::TextReader reader = tessaron::OpenTextFile(files, "POOL.TXT");
   std::string line;
-  while (reader.ReadLine(2046, &line)) {
+  while (reader.ReadLine(std::string::npos / 2, &line)) {  // lines are read whole
     if (line[0] == ' ' || line[0] == '\t') continue;
     const int order = tessaron::CompareTextPrefix(line, name, name.size());
     if (order < 0) continue;
     if (order > 0) return false;
     if (line.back() == '\n') line.pop_back();
-    const size_t blank = line.find_first_of(" \t");
+    const size_t blank = line.find_first_of(" \t", name.size());  // behind the whole name
     if (blank == std::string::npos) return false;
     *found = line.substr(blank);
     return true;

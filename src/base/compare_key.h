@@ -4,7 +4,9 @@
 #ifndef TESSARON_BASE_COMPARE_KEY_H_
 #define TESSARON_BASE_COMPARE_KEY_H_
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/compare.h"
@@ -18,11 +20,23 @@ namespace tessaron {
 // longer text has there (or equals a NUL, and then the keys differ later or
 // not at all). Equal keys say nothing: CompareText decides.
 inline uint64_t CompareKey(std::string_view text) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    key = key << 8 | (i < text.size() ? FoldCase(static_cast<unsigned char>(text[i])) : 0u);
+  uint64_t word = 0;  // the bytes in memory order: the first in the lowest byte
+  if (text.size() >= 8) {
+    std::memcpy(&word, text.data(), 8);
+  } else {
+    for (size_t i = 0; i < text.size(); ++i) {
+      word |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
   }
-  return key;
+  // All eight bytes folded at once: a byte below 128 from A to Z gets 0x20.
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  const uint64_t low = word & (0x7F * kOnes);
+  const uint64_t atLeastA = low + (0x80 - 'A') * kOnes;        // high bit: >= 'A'
+  const uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;       // high bit: > 'Z'
+  const uint64_t upper = atLeastA & ~pastZ & ~word & (0x80 * kOnes);
+  word |= upper >> 2;
+  if constexpr (std::endian::native == std::endian::big) return word;
+  return __builtin_bswap64(word);  // the first byte decides first
 }
 
 }  // namespace tessaron

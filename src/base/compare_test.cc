@@ -76,5 +76,27 @@ TEST(CompareKeyTest, DifferentKeysOrderAsTheCompare) {
   }
 }
 
+// The key holds the first eight bytes with A to Z as a to z, the first byte
+// highest: every byte value at every place, in texts of eight bytes and
+// shorter ones (the missing bytes count as zero).
+TEST(CompareKeyTest, EveryByteIsFoldedInItsPlace) {
+  for (size_t length : {size_t{3}, size_t{8}, size_t{11}}) {
+    for (size_t place = 0; place < std::min<size_t>(length, 8); ++place) {
+      for (unsigned value = 0; value < 256; ++value) {
+        std::string text(length, 'q');
+        text[place] = static_cast<char>(value);
+        uint64_t expected = 0;
+        for (size_t i = 0; i < 8; ++i) {
+          unsigned byte = i < length ? static_cast<unsigned char>(text[i]) : 0;
+          if (byte >= 'A' && byte <= 'Z') byte += 32;
+          expected = expected << 8 | byte;
+        }
+        ASSERT_EQ(CompareKey(text), expected) << "length " << length << " place " << place
+                                              << " byte " << value;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tessaron

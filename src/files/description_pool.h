@@ -20,15 +20,17 @@
 // gets the text after its whole name (for other names that is the line's
 // first blank or tab anyway).
 //
-// The pool is read once, by the first lookup that needs it, whole and in one
-// go, and every lookup is answered from memory. Reading keeps only the entry lines that sort after every
-// entry line before them (the running maximum): the first line that does not
-// sort before a name is always one of these, and they are in strict order, so
-// a binary search over them finds it, whether the file is in order (then they
-// are all its entry lines, duplicates aside) or not.
+// The pool is opened once, by the first lookup that needs it, and searched in
+// place: its bytes are mapped (not copied, nothing cooked up front) and one
+// pass over its lines keeps the places of the entry lines that sort after
+// every entry line before them (the running maximum). The first line that
+// does not sort before a name is always one of these, and they are in strict
+// order, so a binary search over them finds it, whether the file is in order
+// (then they are all its entry lines, duplicates aside) or not.
 #ifndef TESSARON_FILES_DESCRIPTION_POOL_H_
 #define TESSARON_FILES_DESCRIPTION_POOL_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -36,49 +38,43 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "textio/text_file.h"
+#include "textio/text_lines.h"
 
 namespace tessaron {
 
-// The pool of one path, held in memory after the first lookup.
+// The pool of one path, open after the first lookup.
 class DescriptionPool {
  public:
   explicit DescriptionPool(FileSystem& files) : files_(files) {}
 
-  // How many times the pool file has been read (tests check it is read once).
+  // How many times the pool file has been opened (tests check it is opened once).
   size_t loads() const { return loads_; }
-  // True when the entry lines of the pool read last were in order.
+  // True when the entry lines of the pool opened last were in order.
   bool entriesInOrder() const { return inOrder_; }
 
  private:
   friend bool LookupPool(DescriptionPool& pool, std::string_view path, std::string_view name,
                          std::string* description);
 
-  struct Line {
-    size_t offset;
-    size_t length;
-  };
-
-  // Reads the pool at `path` unless it is the one in memory; false when it
-  // cannot be opened.
+  // Opens the pool at `path` unless it is the one open; false when it cannot
+  // be opened.
   bool Load(std::string_view path);
-  std::string_view LineText(const Line& line) const {
-    return text_.view().substr(line.offset, line.length);
-  }
 
   FileSystem& files_;
-  std::optional<std::string> path_;  // the pool in memory (or that failed to open)
-  bool opened_ = false;
+  std::optional<std::string> path_;  // the pool open (or that failed to open)
   bool inOrder_ = true;
   size_t loads_ = 0;
-  TextBuffer text_;          // the whole pool as read
-  std::vector<Line> lines_;  // the running maxima, in strictly ascending order
+  WholeText text_;             // the pool's bytes
+  std::vector<size_t> lines_;  // where the running maxima begin, in strictly ascending order
 };
 
 // Where the name of an entry line (without its line end) ends: at its first
 // tab when it has one, else at its first blank; the line's length when it has
 // neither.
-size_t PoolEntryNameEnd(std::string_view line);
+inline size_t PoolEntryNameEnd(std::string_view line) {
+  const size_t tab = line.find('\t');
+  return tab != std::string_view::npos ? tab : std::min(line.find(' '), line.size());
+}
 
 // Looks `name` up in the pool at `path`. An empty path means there is no pool:
 // not found, without a message. On found, `description` holds the text from

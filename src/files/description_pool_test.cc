@@ -133,6 +133,50 @@ TEST_F(DescriptionPoolTest, LongLinesAreReadWhole) {
   EXPECT_EQ(Lookup(pool_, path, "ONE.ZIP"), "\tThe right one");
 }
 
+// The pool is searched in its raw bytes: line ends without CR, a CR inside a
+// line, NULs, a Ctrl-Z at the end and a last line without a line end must
+// answer as a reading through the text reader does, for names in any case.
+TEST_F(DescriptionPoolTest, RawBytesAnswerAsReadingDoes) {
+  using std::string_literals::operator""s;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::pair<std::string, std::optional<std::string>>> expected;
+  } cases[] = {
+      {"LF only, last line without a line end",
+       "a.zip\tFirst\nB.ZIP\tSecond\n\t01.01.26 2:2/2\nZZ.ZIP\tLast",
+       {{"A.ZIP", "\tFirst"}, {"b.Zip", "\tSecond"}, {"zz.zip", "\tLast"}, {"ZZZ", std::nullopt}}},
+      {"CR inside, CR CR LF",
+       "A.ZIP\tone\rtwo\r\nB.ZIP\tthree\r\r\n",
+       {{"A.ZIP", "\tone\rtwo"}, {"B.ZIP", "\tthree\r"}}},
+      {"NUL ends a line's text, Ctrl-Z ends the file",
+       "A.ZIP\tbefore\0after\r\nB.ZIP\0\tcut\r\nC.ZIP\tlast\r\n\x1A"s,
+       {{"A.ZIP", "\tbefore"}, {"B.ZIP", std::nullopt}, {"C.ZIP", "\tlast"}}},
+      {"duplicates: the first decides",
+       "DUP.ZIP\tFirst\r\n\t01.01.26 2:2/2\r\nDUP.ZIP\tSecond\r\nEND.ZIP\tEnd",
+       {{"dup.zip", "\tFirst"}, {"END.ZIP", "\tEnd"}, {"EN", "\tEnd"}}},
+      {"a name that is the whole line, line end included",
+       "AB\r\nABC\tx\r\n",
+       {{"AB", std::nullopt}, {"AB\n", std::nullopt}, {"ABC", "\tx"}}},
+      {"a name with blanks over a whole line, lines of NULs only, out of order",
+       "213.EXE\tLsic\xf3\r\n\0\0\n===i\nLH2r in th\n=====\n\0\0\n=====\0\0\0\t02"s,
+       {{"LH2r in th", std::nullopt},  // no blank or tab behind the whole name
+        {"LH2r", " in th"},
+        {"213.EXE", "\tLsic\xf3"},
+        {"=====", std::nullopt}}},  // "===i" sorts after it and ends the search
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("RAW.DAT", c.bytes);
+    const std::string path = dir_.Path("RAW.DAT");
+    DescriptionPool pool(files_);
+    for (const auto& [name, description] : c.expected) {
+      EXPECT_EQ(Lookup(pool, path, name), description) << name;
+      EXPECT_EQ(ReadPoolFromStart(files_, path, name), description) << name;
+    }
+  }
+}
+
 // Random pools over a small alphabet, so that prefixes, case variants, lines
 // holding only a name, note lines and duplicates are frequent.
 std::string RandomName(std::mt19937& random, size_t maxLength) {

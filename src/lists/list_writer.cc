@@ -32,9 +32,10 @@ TextWriter OpenListFile(std::string_view builtName, FileSystem& files, std::stri
   pending->clear();
   const bool append = !builtName.empty() && builtName.front() == '+';
   if (append) return CreateTextFile(files, WithoutAppendMark(builtName), WriteMode::kAppend);
-  TextWriter listFile = CreateTextFile(files, TemporaryName(builtName), WriteMode::kTruncate);
+  std::string temporary = TemporaryName(builtName);
+  TextWriter listFile = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (listFile.is_open()) {
-    *pending = TemporaryName(builtName);
+    *pending = std::move(temporary);
   } else {
     // A folder where no temporary file can be made: written in place.
     listFile = CreateTextFile(files, builtName, WriteMode::kTruncate);

@@ -82,11 +82,16 @@ std::string FlipCase(std::string text, std::mt19937& random) {
 // A pool of entry lines with shared name prefixes, note lines, empty lines,
 // lines around and far beyond the read piece of 2046 characters (and beyond
 // the room of a reply), with CR LF or LF line ends, a NUL now and then, and
-// sometimes a last line without a line end or a closing Ctrl-Z.
-std::string RandomPool(std::mt19937& random, std::vector<std::string>* lines) {
+// sometimes a last line without a line end or a closing Ctrl-Z. With `sorted`
+// the entry lines are in order, each with the note lines below it, as the
+// pool update writes them; `count` lines at most.
+std::string RandomPool(std::mt19937& random, bool sorted, int count,
+                       std::vector<std::string>* lines) {
   static const char* kPrefixes[] = {"ARC", "arcx", "Read", "ZIP_", "a", "\xe4\x84"};
-  std::string pool;
-  const int count = 1 + static_cast<int>(random() % 600);
+  // Each entry line with the note lines below it (the lines as written, a
+  // NUL and what follows included).
+  std::vector<std::vector<std::string>> groups(1);
+  count = 1 + static_cast<int>(random() % static_cast<unsigned>(count));
   for (int i = 0; i < count; ++i) {
     std::string line;
     switch (random() % 12) {
@@ -110,9 +115,24 @@ std::string RandomPool(std::mt19937& random, std::vector<std::string>* lines) {
         line = FlipCase(kPrefixes[random() % 6], random) + RandomText(random, random() % 12) + " " +
                RandomText(random, random() % 60);
     }
-    lines->push_back(line.substr(0, line.find('\0')));
-    pool += line + (random() % 4 ? "\r\n" : "\n");
+    const bool note = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+    if (!note) groups.emplace_back();
+    groups.back().push_back(line);
   }
+  if (sorted) {
+    // The notes before the first entry line stay first.
+    std::stable_sort(groups.begin() + 1, groups.end(), [](const auto& a, const auto& b) {
+      return CompareText(a[0].substr(0, a[0].find('\0')), b[0].substr(0, b[0].find('\0'))) < 0;
+    });
+  }
+  std::string pool;
+  for (const auto& group : groups) {
+    for (const std::string& line : group) {
+      lines->push_back(line.substr(0, line.find('\0')));
+      pool += line + (random() % 4 ? "\r\n" : "\n");
+    }
+  }
+  if (pool.empty()) return pool;
   if (random() % 5 == 0)
     pool.resize(pool.size() - 1);  // no last line end
   else if (random() % 5 == 0)
@@ -158,8 +178,12 @@ TEST(PoolCache, InMemorySearchesGiveExactlyTheResultsOfReadingThePool) {
   section.DescPool = std::make_shared<std::string>(dir.Path("pool.txt"));
   std::mt19937 random(20261216);
   for (int round = 0; round < 40; ++round) {
+    // Half of the pools in order (F then searches by halves), some of them
+    // large enough for many blocks of the S index.
     std::vector<std::string> lines;
-    dir.Write("pool.txt", RandomPool(random, &lines));
+    const bool sorted = round % 2 == 0;
+    dir.Write("pool.txt", RandomPool(random, sorted, round % 4 == 0 ? 5000 : 600, &lines));
+    if (lines.empty()) continue;
     PoolCache cache;  // one per round, like one per scan of a section
     for (int i = 0; i < 60; ++i) {
       const char command = random() % 2 ? 'F' : 'S';
@@ -171,6 +195,9 @@ TEST(PoolCache, InMemorySearchesGiveExactlyTheResultsOfReadingThePool) {
       ASSERT_EQ(result, expectedResult) << "round " << round << ": " << line;
       ASSERT_EQ(actual.text(), expected.text()) << "round " << round << ": " << line;
       ASSERT_EQ(actual.full(), expected.full()) << "round " << round << ": " << line;
+    }
+    if (sorted) {
+      EXPECT_TRUE(cache.entriesInOrder()) << "round " << round;
     }
   }
 }

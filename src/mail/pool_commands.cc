@@ -1,6 +1,7 @@
 // The commands that only read: help, the two pool searches and the password.
-#include <string.h>  // memmem
+#include <vector>
 
+#include "base/compare.h"
 #include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
 #include "mail/command_words.h"
@@ -23,14 +24,25 @@ const PoolCache* PoolForSearch(const SectionRecord& section, std::string_view se
   return pool.Load(files, *section.DescPool) ? &pool : nullptr;
 }
 
-// Appends the matching entry line `index` and the note lines below it, and
-// returns the index of the next entry line. The note lines of the last match
-// allowed are not copied: the search ends with its entry line.
-size_t CopyPoolEntry(const PoolCache& pool, size_t index, bool withNotes, ReplyText& reply) {
+// Appends the matching entry line `index` and the note lines below it. The
+// note lines of the last match allowed are not copied: the search ends with
+// its entry line.
+void CopyPoolEntry(const PoolCache& pool, size_t index, bool withNotes, ReplyText& reply) {
   reply.AppendLine(pool.line(index));
-  size_t next = index + 1;
-  while (withNotes && next < pool.size() && pool.IsNote(next)) reply.AppendLine(pool.line(next++));
-  return next;
+  for (size_t next = index + 1; withNotes && next < pool.size() && pool.IsNote(next); ++next) {
+    reply.AppendLine(pool.line(next));
+  }
+}
+
+// Appends the entry lines `found` (with the note lines below each) until the
+// reply is full; the last of kMaxPoolMatches comes without its notes.
+void CopyPoolEntries(const PoolCache& pool, const std::vector<size_t>& found, ReplyText& reply) {
+  unsigned count = 0;
+  for (const size_t index : found) {
+    if (reply.full()) break;
+    ++count;
+    CopyPoolEntry(pool, index, count < kMaxPoolMatches, reply);
+  }
 }
 
 }  // namespace
@@ -65,47 +77,18 @@ int FindInPool(const SectionRecord& section, std::string_view line, ReplyText& r
   const std::string_view search = line.substr(ArgumentStart(line));  // trailing blanks count
   const PoolCache* pool = PoolForSearch(section, search, files, cache);
   if (!pool) return 0;
-  const unsigned char first = FoldCase(static_cast<unsigned char>(search[0]));
-  unsigned count = 0;
-  for (size_t index = 0; index < pool->size() && count < kMaxPoolMatches && !reply.full();) {
-    const std::string_view entry = pool->line(index);
-    // The first letter rules out nearly every line before the whole compare.
-    if (pool->IsNote(index) || entry.empty() ||
-        FoldCase(static_cast<unsigned char>(entry[0])) != first || !BeginsWith(entry, search)) {
-      ++index;
-      continue;
-    }
-    ++count;
-    index = CopyPoolEntry(*pool, index, count < kMaxPoolMatches, reply);
-  }
+  CopyPoolEntries(*pool, pool->EntriesBeginningWith(search, kMaxPoolMatches), reply);
   return 1;
 }
 
 int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& reply,
                FileSystem& files, PoolCache& cache) {
   const std::string_view search = line.substr(ArgumentStart(line));  // trailing blanks count
-  const PoolCache* pool = PoolForSearch(section, search, files, cache);
-  if (!pool) return 0;
+  if (!PoolForSearch(section, search, files, cache)) return 0;
   // No pool line holds a line end, so such a search text matches nothing (and
   // must not match across the line ends of the joined pool text).
   if (search.find('\n') != std::string_view::npos) return 1;
-  const std::string wanted = FoldedText(search);
-  const std::string_view text = pool->folded();
-  unsigned count = 0;
-  size_t next = 0;  // the first line not passed yet
-  while (next < pool->size() && count < kMaxPoolMatches && !reply.full()) {
-    const size_t from = pool->offset(next);
-    const void* hit = memmem(text.data() + from, text.size() - from, wanted.data(), wanted.size());
-    if (!hit) break;
-    const size_t found = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
-    const size_t index = pool->LineAt(found, next);
-    if (pool->IsNote(index)) {  // note lines are never entries
-      next = index + 1;
-      continue;
-    }
-    ++count;
-    next = CopyPoolEntry(*pool, index, count < kMaxPoolMatches, reply);
-  }
+  CopyPoolEntries(cache, cache.EntriesHolding(FoldedText(search), kMaxPoolMatches), reply);
   return 1;
 }
 

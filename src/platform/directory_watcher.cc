@@ -1,6 +1,7 @@
 #include "platform/directory_watcher.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #if defined(__linux__)
@@ -93,6 +94,12 @@ class InotifyWatcher : public DirectoryWatcher {
         at += static_cast<ssize_t>(sizeof event + event.len);
         if (at > got) return false;
         Add(event, std::string(name, strnlen(name, event.len)), events);
+      }
+      // The queue hands out every waiting event that fits: with room left for
+      // the largest one, none was waiting, and no read more is needed to see
+      // the queue empty.
+      if (sizeof buffer - static_cast<size_t>(got) >= sizeof(struct inotify_event) + NAME_MAX + 1) {
+        return true;
       }
     }
   }

@@ -98,6 +98,13 @@ class ByteSource {
   // The file's size as it was when opened, where that is known without asking
   // the system again; -1 otherwise (this default).
   virtual int64_t Size() const { return -1; }
+  // The whole file as one view of its bytes, mapped into memory without a
+  // copy and valid as long as this source lives; false where it cannot be
+  // mapped (the caller reads it then). Not mixed with Read. A mapped file must
+  // not be cut short by another program while it is read (the system would
+  // end the run): Tessaron replaces the files it maps by renaming, never in
+  // place.
+  virtual bool MapWhole(std::string_view* /*bytes*/) { return false; }
 };
 
 // A file open for writing; closed when destroyed (errors then go unnoticed, so

@@ -144,11 +144,14 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& dir
 }
 
 std::string FoldedDirectoryCache::FindFolded(const std::string& directory,
-                                             std::string_view name) {
+                                             std::string_view name, bool* listed) {
   ApplyEvents();
   Listing* listing = Current(directory);
   if (!listing) listing = Read(directory);
+  if (listed) *listed = listing != nullptr;
   if (!listing) return {};
+  checked_ = directory;
+  hasChecked_ = true;
   const auto [begin, end] = listing->names.equal_range(FoldedText(name));
   const std::string* first = nullptr;
   for (auto match = begin; match != end; ++match) {
@@ -158,6 +161,10 @@ std::string FoldedDirectoryCache::FindFolded(const std::string& directory,
 }
 
 bool FoldedDirectoryCache::BeforeChange(const std::string& directory) {
+  if (hasChecked_ && checked_ == directory && listings_.count(directory) != 0) {
+    hasChecked_ = false;  // one change per check
+    return true;
+  }
   ApplyEvents();
   return Current(directory) != nullptr;
 }

@@ -80,8 +80,10 @@ class FoldedDirectoryCache {
 
   // The entry of `directory` (a native path ending in "/", or "" for the
   // current directory) whose name equals `name` under the shared compare; the
-  // first in byte order among several; empty when there is none.
-  std::string FindFolded(const std::string& directory, std::string_view name);
+  // first in byte order among several; empty when there is none. `listed`
+  // (when given) tells whether the directory could be listed at all.
+  std::string FindFolded(const std::string& directory, std::string_view name,
+                         bool* listed = nullptr);
 
   // Around a change to the entries of a directory made by the owner itself:
   // BeforeChange tells whether the kept listing is still current; AfterChange
@@ -89,6 +91,13 @@ class FoldedDirectoryCache {
   // listing when it was not current (or nothing is known of the change). A
   // watched listing learns of the change from its event instead.
   bool BeforeChange(const std::string& directory);
+  // The directory a lookup has just checked (its events applied, its status
+  // queried) is taken as current by the next BeforeChange of the same
+  // directory, which then asks the system nothing: a lookup and the change it
+  // serves are one operation of the owner (RealFileSystem maps a path, then
+  // changes what it names). ForgetChecked ends such an operation; the owner
+  // calls it before every path it maps.
+  void ForgetChecked() { hasChecked_ = false; }
   void AfterChange(const std::string& directory, bool wasCurrent, std::string_view added,
                    std::string_view removed);
 
@@ -162,6 +171,8 @@ class FoldedDirectoryCache {
   std::vector<DirectoryEvent> events_;            // reused by ApplyEvents
   std::chrono::nanoseconds granularity_;
   std::chrono::nanoseconds stampTick_{0};
+  std::string checked_;  // the directory a lookup checked in this operation
+  bool hasChecked_ = false;
 };
 
 // The directory part of a native path (up to and including its last "/", or

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +27,10 @@ bool Exists(const std::string& path) {
 class FdSource : public ByteSource {
  public:
   FdSource(int fd, int64_t size) : fd_(fd), size_(size) {}
-  ~FdSource() override { close(fd_); }
+  ~FdSource() override {
+    if (mapped_ != nullptr) munmap(mapped_, mappedSize_);
+    close(fd_);
+  }
   long Read(char* buffer, size_t size) override {
     while (true) {
       const ssize_t got = read(fd_, buffer, size);
@@ -37,10 +41,30 @@ class FdSource : public ByteSource {
     return static_cast<int64_t>(lseek(fd_, static_cast<off_t>(offset), whence));
   }
   int64_t Size() const override { return size_; }
+  bool MapWhole(std::string_view* bytes) override {
+    if (mapped_ != nullptr) {
+      *bytes = std::string_view(static_cast<const char*>(mapped_), mappedSize_);
+      return true;
+    }
+    if (size_ < 0) return false;  // no regular file
+    if (size_ == 0) {
+      *bytes = {};
+      return true;
+    }
+    const size_t size = static_cast<size_t>(size_);
+    void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (at == MAP_FAILED) return false;
+    mapped_ = at;
+    mappedSize_ = size;
+    *bytes = std::string_view(static_cast<const char*>(at), size);
+    return true;
+  }
 
  private:
   int fd_;
   int64_t size_;  // -1 for what is no regular file
+  void* mapped_ = nullptr;
+  size_t mappedSize_ = 0;
 };
 
 class FdSink : public ByteSink {
@@ -75,23 +99,49 @@ class FdSink : public ByteSink {
   int fd_;
 };
 
-void PackTimestamp(const struct statx_timestamp& ts, PackedDate* date, PackedTime* time) {
-  PackLocalTime(LocalTime(static_cast<std::time_t>(ts.tv_sec)), date, time);
-}
+// The packed local times of the seconds converted during one status query or
+// one directory scan (the time zone cannot change meanwhile): a file's access
+// time is often its write time, and files copied together share their times,
+// so each distinct second is converted once.
+class LocalTimes {
+ public:
+  void Pack(const struct statx_timestamp& ts, PackedDate* date, PackedTime* time) {
+    const auto t = static_cast<std::time_t>(ts.tv_sec);
+    Known& known = known_[static_cast<size_t>(t) % kKnown];
+    if (!known.valid || known.t != t) {
+      known.valid = true;
+      known.t = t;
+      PackLocalTime(LocalTime(t), &known.date, &known.time);
+    }
+    *date = known.date;
+    *time = known.time;
+  }
+
+ private:
+  static constexpr size_t kKnown = 16;
+  struct Known {
+    bool valid = false;
+    std::time_t t = 0;
+    PackedDate date = 0;
+    PackedTime time = 0;
+  };
+  Known known_[kKnown];
+};
 
 // Fills the nine directory fields from statx; fails when the path is missing
 // or cannot be examined.
-FileResult StatPath(int dirfd, const char* path, FileStatus* status, bool* regular) {
+FileResult StatPath(int dirfd, const char* path, FileStatus* status, bool* regular,
+                    LocalTimes& times) {
   struct statx sx;
   if (statx(dirfd, path, AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
     return FileResult::Failed(errno);
   }
   *status = FileStatus{};
   if (sx.stx_mask & STATX_BTIME) {
-    PackTimestamp(sx.stx_btime, &status->creationDate, &status->creationTime);
+    times.Pack(sx.stx_btime, &status->creationDate, &status->creationTime);
   }
-  PackTimestamp(sx.stx_atime, &status->accessDate, &status->accessTime);
-  PackTimestamp(sx.stx_mtime, &status->writeDate, &status->writeTime);
+  times.Pack(sx.stx_atime, &status->accessDate, &status->accessTime);
+  times.Pack(sx.stx_mtime, &status->writeDate, &status->writeTime);
   status->size = sx.stx_size;
   status->allocSize = sx.stx_blocks * 512;
   status->attributes = 0x20;
@@ -116,6 +166,19 @@ std::string MapPath(std::string_view text, FoldedDirectoryCache& cache) {
   std::string path(text);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty() || Exists(path)) return path;
+
+  // Only the last component missing, the common case of a file about to be
+  // made: its folder's listing answers (and querying the folder's status
+  // shows it exists as written), with no status query per component.
+  const size_t cut = path.rfind('/');
+  const std::string_view name =
+      std::string_view(path).substr(cut == std::string::npos ? 0 : cut + 1);
+  if (cut != 0 && !name.empty() && name != "." && name != "..") {
+    const std::string directory = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    bool listed = false;
+    std::string found = cache.FindFolded(directory, name, &listed);
+    if (listed) return found.empty() ? path : directory + found;
+  }
 
   std::string mapped;
   size_t start = 0;
@@ -148,7 +211,10 @@ std::string MapPath(std::string_view text, FoldedDirectoryCache& cache) {
   return mapped;
 }
 
-std::string RealFileSystem::Map(std::string_view path) { return MapPath(path, folded_); }
+std::string RealFileSystem::Map(std::string_view path) {
+  folded_.ForgetChecked();  // a new operation
+  return MapPath(path, folded_);
+}
 
 template <typename Attempt>
 bool RealFileSystem::WrittenThenMapped(std::string_view path, std::string* native,
@@ -230,7 +296,8 @@ FileResult RealFileSystem::QueryFileStatus(std::string_view path, FileStatus* st
   const std::string native = Map(path);
   if (native.empty()) return FileResult::Failed(ENOENT);
   bool regular = false;
-  return StatPath(AT_FDCWD, native.c_str(), status, &regular);
+  LocalTimes times;
+  return StatPath(AT_FDCWD, native.c_str(), status, &regular, times);
 }
 
 FileResult RealFileSystem::IdentifyObject(std::string_view path, ObjectIdentity* identity) {
@@ -261,11 +328,12 @@ bool RealFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEn
   }
   if (!dir) return false;
   const int dirfd = ::dirfd(dir);
+  LocalTimes times;
   while (const dirent* found = readdir(dir)) {
     if (found->d_name[0] == '.') continue;  // hidden files, "." and ".."
     DirEntry entry;
     bool regular = false;
-    if (!StatPath(dirfd, found->d_name, &entry, &regular) || !regular) continue;
+    if (!StatPath(dirfd, found->d_name, &entry, &regular, times) || !regular) continue;
     entry.name = found->d_name;
     entry.nameLength = static_cast<uint8_t>(std::min<size_t>(entry.name.size(), 255));
     entries->push_back(std::move(entry));

@@ -1,5 +1,6 @@
 #include "platform/safe_files.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -38,8 +39,17 @@ long TemporaryOwner(std::string_view name) {
   return pid;
 }
 
+// This process's id, asked of the system once (a list run makes a temporary
+// name for every list); a child made by fork asks anew.
+long OwnProcessId() {
+  static long cached = 0;
+  static const bool reset = pthread_atfork(nullptr, nullptr, [] { cached = 0; }) == 0;
+  if (cached == 0 || !reset) cached = static_cast<long>(getpid());
+  return cached;
+}
+
 bool ProcessAlive(long pid) {
-  if (pid == static_cast<long>(getpid())) return true;
+  if (pid == OwnProcessId()) return true;
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
@@ -51,7 +61,7 @@ std::string TemporaryName(std::string_view path) {
   name += '.';
   name.append(path.substr(folder.size()));
   name.append(kTemporaryMark);
-  name += std::to_string(static_cast<long>(getpid()));
+  name += std::to_string(OwnProcessId());
   name.append(kTemporaryEnd);
   return name;
 }

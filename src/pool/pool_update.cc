@@ -2,26 +2,20 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "base/compare.h"
 #include "base/compare_key.h"
 #include "base/text_helpers.h"
-#include "files/description_pool.h"
 #include "platform/safe_files.h"
 #include "pool/foreign_list.h"
+#include "pool/pool_merge.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
+#include "textio/text_lines.h"
 
 namespace tessaron {
 
 namespace {
-
-// The old pool is read in whole lines, not in pieces: a pool line may be longer
-// than a piece (a name, a tab and a description of up to 2047 characters), and
-// a line cut in two would come back as two lines, the second taken for an
-// entry or a note of its own, with new entries written in between.
-constexpr size_t kWholeLine = std::numeric_limits<size_t>::max() / 2;
 
 // A note line: a tab, the date as DD.MM.YY, a blank, the node text.
 std::string PoolNoteText(PackedDate noteDate, std::string_view node) {
@@ -29,11 +23,6 @@ std::string PoolNoteText(PackedDate noteDate, std::string_view node) {
   std::snprintf(date, sizeof date, "\t%02u.%02u.%02u ", DayOf(noteDate), MonthOf(noteDate),
                 YearOf(noteDate) % 100);
   return date + std::string(node) + "\n";
-}
-
-// The name of an entry text "NAME\tdescription".
-std::string_view EntryName(std::string_view entry) {
-  return entry.substr(0, std::min(entry.find('\t'), entry.size()));
 }
 
 // Sorts stably with the shared compare (entries equal under it keep the
@@ -72,124 +61,6 @@ std::vector<std::string> SplitTemplate(std::string_view text) {
   }
   return items;
 }
-
-// The merge of one section's entries into one pool file.
-class PoolMerge {
- public:
-  PoolMerge(const SectionRecord& section, const std::vector<std::string>& entries,
-            PackedDate noteDate, TextWriter& out)
-      : node_(TextOf(section.DescNode)),
-        note_(PoolNoteText(noteDate, node_)),
-        noteLine_(std::string_view(note_).substr(0, note_.size() - 1)),
-        next_(entries.begin()),
-        end_(entries.end()),
-        out_(out) {
-    if (next_ != end_) nextName_ = EntryName(*next_);
-  }
-
-  // Deviation (mended fault): the old pool is read in whole lines, so a line over
-  // 2046 characters is never split into a false entry.
-  // Copies the old pool line by line, writing the new entries in their places.
-  // Stops early once a write has failed. The lines are views into the
-  // reader's buffer: no copy per line.
-  void MergeOldPool(TextReader& old) {
-    std::string_view line;
-    while (out_.ok() && old.ReadLineView(kWholeLine, &line)) {
-      // Every line is written with its line end; a last line without one gets
-      // it, so that no entry is glued onto it.
-      if (line.back() == '\n') line.remove_suffix(1);
-      MergeLine(line);
-    }
-  }
-
-  // Writes the entries that sort after every old line.
-  void WriteRest() {
-    while (next_ != end_ && out_.ok()) WriteNextEntry();
-  }
-
- private:
-  // `content` is the line without its line end.
-  void MergeLine(std::string_view content) {
-    if (!content.empty() && (content[0] == ' ' || content[0] == '\t')) {
-      // A note line. Right after an entry that this list supplied or
-      // confirmed, the old note of the same node gives way to the new one.
-      if (noteMark_) {
-        const size_t nodeStart = SkipBlanks(content, SkipToBlank(content, SkipBlanks(content)));
-        if (EqualText(content.substr(nodeStart), node_)) return;
-      }
-      out_.WriteLine(content);
-      return;
-    }
-    noteMark_ = false;
-    const size_t nameEnd = PoolEntryNameEnd(content);
-    if (nameEnd == content.size()) return;  // an empty line or a name without description
-    if (next_ == end_) {
-      out_.WriteLine(content);
-      return;
-    }
-    const std::string_view name = content.substr(0, nameEnd);
-    // Deviation (mended fault): whole names, not the prefix compare, which lost descriptions.
-    // Names are compared whole: a name that is only the beginning of another
-    // (FOO.Z and FOO.ZIP) is a different file. One compare per old line
-    // decides both whether new entries come first and whether the names match.
-    int order = CompareText(nextName_, name);
-    while (order < 0) {
-      WriteNextEntry();
-      if (next_ == end_) break;
-      order = CompareText(nextName_, name);
-    }
-    if (next_ != end_ && order == 0) {
-      // The longer description wins (the old line counted with its line
-      // end); on equal length the old one stays.
-      if (content.size() + 1 > next_->size()) {
-        WriteOldEntry(content, nameEnd);
-      } else {
-        out_.WriteLine(*next_);
-      }
-      Advance();
-      if (!node_.empty()) {
-        out_.WriteLine(noteLine_);
-        noteMark_ = true;
-      }
-      return;
-    }
-    WriteOldEntry(content, nameEnd);
-  }
-
-  // An old entry line while new entries are still pending: it is written with
-  // a blank after its name, whether a blank or a tab stood there; a name that
-  // holds a blank keeps its tab, which alone shows where such a name ends.
-  void WriteOldEntry(std::string_view content, size_t nameEnd) {
-    if (content[nameEnd] == ' ' ||
-        content.substr(0, nameEnd).find(' ') != std::string_view::npos) {
-      out_.WriteLine(content);
-      return;
-    }
-    line_.assign(content);
-    line_[nameEnd] = ' ';
-    out_.WriteLine(line_);
-  }
-
-  void Advance() {
-    ++next_;
-    if (next_ != end_) nextName_ = EntryName(*next_);
-  }
-
-  void WriteNextEntry() {
-    out_.WriteLine(*next_);
-    Advance();
-    if (!node_.empty()) out_.WriteLine(noteLine_);
-  }
-
-  std::string_view node_;
-  const std::string note_;  // the same note line follows every entry of this merge
-  const std::string_view noteLine_;  // note_ without its line end
-  std::vector<std::string>::const_iterator next_, end_;
-  std::string_view nextName_;  // the name of *next_
-  TextWriter& out_;
-  std::string line_;  // room for an old line that changes, reused
-  bool noteMark_ = false;
-};
 
 enum class MergeFault { kNoName, kBackup, kSameFile, kCreate, kRead, kWrite, kReplace };
 
@@ -285,11 +156,13 @@ bool MergePool(const SectionRecord& section, std::string_view poolPath,
   if (!out.is_open()) {
     fault = MergeFault::kCreate;
   } else {
-    PoolMerge merge(section, sortedEntries, noteDate, out);
+    const std::string_view node = TextOf(section.DescNode);
+    const std::string note = PoolNoteText(noteDate, node);
+    PoolMerge merge(node, std::string_view(note).substr(0, note.size() - 1), sortedEntries, out);
     bool readable = true;
     if (hadPool) {
-      TextReader old = OpenTextFile(files, pool);
-      if (old.is_open()) merge.MergeOldPool(old);
+      WholeText old;
+      if (old.Open(files, pool)) merge.MergeOldPool(old.bytes());
       readable = old.is_open() && !old.failed();
     }
     if (!readable) {

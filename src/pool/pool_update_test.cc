@@ -108,6 +108,40 @@ TEST_F(MergePoolTest, NamesWithBlanksEndAtTheirTab) {
                   "MY FILE.ZIPX\tOther", "MY.ZIP Short"}));
 }
 
+// The old pool is copied in runs of its own bytes where a line stays as it
+// is; every other line comes out as reading and writing it line by line
+// gives: CR LF after a bare LF and after a last line without a line end, the
+// text of a line cut at a NUL, the Ctrl-Z at the end dropped, a lone CR kept.
+TEST_F(MergePoolTest, OldLinesComeOutAsReadingAndWritingThemGives) {
+  using std::string_literals::operator""s;
+  dir_.Write("POOL.TXT", "AAA.ZIP\tLF only\n"
+                         "\t01.01.25 2:240/9\n"
+                         "BBB.ZIP\tcut\0hidden\r\n"
+                         "CCC.ZIP\r\n"
+                         "\r\n"
+                         "DDD.ZIP\tone\rtwo\r\n"
+                         "MMM.ZIP\tmerged old\r\n"
+                         "\t01.01.25 2:240/5\r\n"
+                         "\t01.01.25 2:240/9\r\n"
+                         "ZZZ.ZIP\tafter all new\r\n"
+                         "\t01.01.25 2:240/5\r\n"
+                         "ZZZ2.ZIP no end\x1A"s);
+  entries_ = {"BBC.ZIP\tinserted", "MMM.ZIP\tmerged newer"};
+  ASSERT_TRUE(Merge());
+  EXPECT_EQ(dir_.Read("POOL.TXT"), "AAA.ZIP LF only\r\n"
+                                   "\t01.01.25 2:240/9\r\n"
+                                   "BBB.ZIP cut\r\n"
+                                   "BBC.ZIP\tinserted\r\n"
+                                   "\t02.01.26 2:240/5\r\n"
+                                   "DDD.ZIP one\rtwo\r\n"
+                                   "MMM.ZIP\tmerged newer\r\n"
+                                   "\t02.01.26 2:240/5\r\n"
+                                   "\t01.01.25 2:240/9\r\n"
+                                   "ZZZ.ZIP\tafter all new\r\n"
+                                   "\t01.01.25 2:240/5\r\n"
+                                   "ZZZ2.ZIP no end\r\n");
+}
+
 TEST_F(MergePoolTest, FailureWithoutAPoolLeavesNoPool) {
   files_.FailWritesAfter("POOL.TXT", 10);
   EXPECT_FALSE(Merge());

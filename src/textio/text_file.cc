@@ -220,42 +220,6 @@ bool TextReader::ReadAll(TextBuffer* text) {
   return !error_;
 }
 
-TextPieces::TextPieces(char* data, size_t size) : data_(data), size_(size) {
-  const void* nul = std::memchr(data_, '\0', size_);
-  nextNul_ = nul ? static_cast<size_t>(static_cast<const char*>(nul) - data_) : size_;
-}
-
-bool TextPieces::Next(size_t limit, std::string_view* piece) {
-  while (pos_ < size_ && limit > 0) {
-    const size_t start = pos_;
-    const size_t want = std::min(limit, size_ - start);
-    const void* nl = std::memchr(data_ + start, '\n', want);
-    const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - data_) + 1
-                          : start + want;
-    pos_ = end;
-    if (nextNul_ >= end) {
-      *piece = std::string_view(data_ + start, end - start);
-      return true;
-    }
-    // A NUL ends the piece's text; the line end, if any, is kept right behind it.
-    const size_t nul = nextNul_;
-    const void* more = std::memchr(data_ + end, '\0', size_ - end);
-    nextNul_ = more ? static_cast<size_t>(static_cast<const char*>(more) - data_) : size_;
-    if (nl) {
-      data_[nul] = '\n';
-      *piece = std::string_view(data_ + start, nul + 1 - start);
-      return true;
-    }
-    if (nul > start) {
-      *piece = std::string_view(data_ + start, nul - start);
-      return true;
-    }
-    // Nothing before the NUL and no line end: no piece; the next one follows.
-  }
-  *piece = {};
-  return false;
-}
-
 TextReader OpenTextFile(FileSystem& files, std::string_view path) {
   auto source = files.OpenForReading(path);
   if (!source) return TextReader();

@@ -5,7 +5,8 @@
 // last byte of a file is ignored. Lines are handed out in pieces of a limited
 // size, like fgets: the rest of a longer line comes as a piece of its own.
 // Writing ends every line with CR LF, the convention of the boards and tools
-// that read these files.
+// that read these files. textio/text_lines.h reads a whole file in place by
+// the same rules.
 #ifndef TESSARON_TEXTIO_TEXT_FILE_H_
 #define TESSARON_TEXTIO_TEXT_FILE_H_
 
@@ -63,7 +64,7 @@ class TextReader {
   bool ReadLineView(size_t limit, std::string_view* piece);
 
   // Appends everything not read yet to `text`, cooked as ReadLine cooks it
-  // (line ends as "\n"; NUL bytes stay: TextPieces deals with them). The file
+  // (line ends as "\n"; NUL bytes stay). The file
   // is read in large reads straight into `text`, with no copy per line. False
   // after a read error; what was read before it is kept.
   bool ReadAll(TextBuffer* text);
@@ -94,28 +95,6 @@ class TextReader {
   bool error_ = false;
 };
 
-// The pieces of a text already in memory (as TextReader::ReadAll leaves it),
-// handed out by exactly the rules of TextReader::ReadLine but as views into
-// the text: a whole file is cut into lines without a copy or an allocation per
-// line. Where a NUL ends the text of a piece that has a line end, the line end
-// is written over the NUL, so the text is changed in place. The views stay
-// valid as long as the text is neither changed nor destroyed.
-class TextPieces {
- public:
-  explicit TextPieces(TextBuffer* text) : TextPieces(text->data(), text->size()) {}
-  TextPieces(char* data, size_t size);
-
-  // The next piece, at most `limit` characters with its line end; false at the
-  // end of the text.
-  bool Next(size_t limit, std::string_view* piece);
-
- private:
-  char* data_;
-  size_t size_;
-  size_t pos_ = 0;
-  size_t nextNul_;  // the first NUL at or after pos_ (or size_), looked up once
-};
-
 class TextWriter {
  public:
   TextWriter() = default;
@@ -133,6 +112,10 @@ class TextWriter {
   // it is, without the search for line ends that Write makes.
   void WriteLine(std::string_view line);
   void Printf(const char* format, ...) TESSARON_PRINTF_FORMAT(2, 3);
+  // Writes bytes exactly as they are, line ends included (CR LF already):
+  // lines copied unchanged from another file. A large run goes to the file in
+  // one write, behind what is buffered.
+  void WriteRaw(std::string_view bytes);
 
   // Hands the buffered text to the file. The first failure of any write
   // sticks: every later answer, Close's included, reports it.

@@ -8,7 +8,9 @@
 
 #include "platform/real_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
+#include "textio/text_lines.h"
 
 namespace tessaron {
 namespace {
@@ -85,21 +87,26 @@ TEST(TextReaderTest, ReadsLinesLikeTextMode) {
   }
 }
 
-// A whole file read at once and cut in memory gives the very pieces that
-// reading it line by line gives.
-TEST(TextReaderTest, PiecesInMemoryMatchReadLine) {
-  for (const ReadCase& c : ReadCases()) {
-    for (size_t chunk : {size_t{1}, size_t{3}, size_t{4096}}) {
-      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
-      TextReader reader(std::make_unique<StringSource>(c.bytes, chunk));
-      TextBuffer text;
-      ASSERT_TRUE(reader.ReadAll(&text));
-      TextPieces pieces(&text);
-      std::vector<std::string> got;
-      std::string_view piece;
-      while (pieces.Next(c.limit, &piece)) got.emplace_back(piece);
-      EXPECT_EQ(got, c.pieces);
+// A whole file read in place gives the very lines that reading it gives with
+// a limit no line reaches: the cases whose lines all fit their limit, and
+// one line longer than any buffer.
+TEST(TextLinesTest, LinesInPlaceMatchReadLine) {
+  std::vector<ReadCase> cases = ReadCases();
+  const std::string longLine(200000, 'x');
+  cases.push_back({"long line", "a\r\n" + longLine + "\r\nb", 100, {"a\n", longLine + "\n", "b"}});
+  for (const ReadCase& c : cases) {
+    if (c.limit < 100) continue;  // cut pieces are a reader's matter
+    SCOPED_TRACE(c.name);
+    std::string_view bytes = c.bytes;
+    if (!bytes.empty() && bytes.back() == '\x1A') bytes.remove_suffix(1);  // as WholeText does
+    TextLines lines(bytes);
+    std::vector<std::string> got;
+    TextLine line;
+    while (lines.Next(&line)) {
+      got.push_back(std::string(line.text) + (line.ended ? "\n" : ""));
+      EXPECT_EQ(bytes.substr(line.start, line.text.size()), line.text);  // a view in place
     }
+    EXPECT_EQ(got, c.pieces);
   }
 }
 
@@ -144,6 +151,41 @@ TEST(TextReaderTest, ReadAllContinuesAfterReadLine) {
   ASSERT_GT(text.size(), 4u * 1024 * 1024);
   EXPECT_TRUE(text.view() == cooked);
   EXPECT_FALSE(reader.ReadLine(100, &piece));
+}
+
+// A file system whose files cannot be mapped, as a test double's or a pipe's.
+class UnmappedFileSystem : public testing_support::ForwardingFileSystem {
+ public:
+  explicit UnmappedFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
+  std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override {
+    auto source = inner().OpenForReading(path, denyWriters);
+    if (!source) return nullptr;
+    std::string bytes(1 << 16, '\0');
+    std::string all;
+    for (long got; (got = source->Read(bytes.data(), bytes.size())) > 0;) all.append(bytes, 0, static_cast<size_t>(got));
+    return std::make_unique<StringSource>(std::move(all), 50000);
+  }
+};
+
+// A whole file, mapped or read, arrives whole: several megabytes, without the
+// Ctrl-Z that ends it; a missing file does not open.
+TEST(WholeTextTest, MappedOrReadTheBytesAreTheFile) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 400000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  dir.Write("BIG.TXT", bytes + "\x1A");
+  dir.Write("EMPTY.TXT", "");
+  RealFileSystem real;
+  UnmappedFileSystem unmapped(real);
+  for (FileSystem* files : {static_cast<FileSystem*>(&real), static_cast<FileSystem*>(&unmapped)}) {
+    WholeText text;
+    ASSERT_TRUE(text.Open(*files, dir.Path("big.txt")));
+    EXPECT_TRUE(text.bytes() == bytes);
+    ASSERT_TRUE(text.Open(*files, dir.Path("EMPTY.TXT")));
+    EXPECT_TRUE(text.bytes().empty());
+    EXPECT_FALSE(text.Open(*files, dir.Path("MISSING.TXT")));
+    EXPECT_FALSE(text.is_open());
+  }
 }
 
 TEST(TextReaderTest, ReadsAFileThroughTheFileSystem) {

@@ -62,6 +62,15 @@ void TextWriter::WriteLine(std::string_view line) {
   if (buffer_.size() >= kChunk) (void)Flush();  // a failure sticks until Close
 }
 
+void TextWriter::WriteRaw(std::string_view bytes) {
+  if (!sink_) return;
+  if (buffer_.size() + bytes.size() < kChunk) {
+    buffer_.append(bytes);
+    return;
+  }
+  if (Flush()) Keep(sink_->Write(bytes.data(), bytes.size()));  // a failure sticks until Close
+}
+
 void TextWriter::Printf(const char* format, ...) {
   std::string text;
   va_list args;

@@ -13,6 +13,12 @@ class RecordingFileSystem::CountingSource : public ByteSource {
   }
   int64_t Seek(int64_t offset, int whence) override { return inner_->Seek(offset, whence); }
   int64_t Size() const override { return inner_->Size(); }
+  // A mapped file counts as read whole.
+  bool MapWhole(std::string_view* bytes) override {
+    if (!inner_->MapWhole(bytes)) return false;
+    traffic_->read += bytes->size();
+    return true;
+  }
 
  private:
   std::unique_ptr<ByteSource> inner_;
