@@ -221,6 +221,26 @@ class MemoryUpdateFile : public UpdateFile {
 
 }  // namespace
 
+FileResult MemoryFileSystem::RenameNew(std::string_view from, std::string_view to) {
+  FileStatus existing;
+  if (QueryFileStatus(to, &existing)) return FileResult::Failed(EEXIST);
+  return Rename(from, to);
+}
+
+std::vector<std::string> MemoryFileSystem::ListHiddenFiles(std::string_view directory) {
+  std::string prefix = Map(directory);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  std::vector<std::string> names;
+  for (const auto& [path, bytes] : files) {
+    if (!path.starts_with(prefix)) continue;
+    const std::string_view name = std::string_view(path).substr(prefix.size());
+    if (name.size() > 1 && name[0] == '.' && name.find('/') == std::string_view::npos) {
+      names.emplace_back(name);
+    }
+  }
+  return names;
+}
+
 std::unique_ptr<UpdateFile> MemoryFileSystem::OpenForUpdate(std::string_view path) {
   const auto found = files.find(Map(path));
   if (found == files.end()) return nullptr;

@@ -33,6 +33,24 @@ class MemoryFileSystem : public FileSystem {
   std::string ExistingName(std::string_view path) override;
   // The file's bytes, read and written in place; the lock is always granted.
   std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view path) override;
+  // Checks the target and renames: one process, nothing can come between.
+  FileResult RenameNew(std::string_view from, std::string_view to) override;
+  // No hard links: callers copy instead.
+  FileResult LinkNew(std::string_view, std::string_view) override {
+    return FileResult::Failed(EPERM);
+  }
+  // Memory survives no power cut and needs no flush: nothing to do.
+  FileResult SyncDirectory(std::string_view) override { return FileResult::Ok(); }
+  bool SameFileSystem(std::string_view, std::string_view) override { return true; }
+  // Names beginning with "." under the folder.
+  std::vector<std::string> ListHiddenFiles(std::string_view directory) override;
+  // One process works on it: a lock that locks nothing.
+  std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>&,
+                                         LockConflict*) override {
+    return std::make_unique<RunLock>();
+  }
+  // No listings are kept: nothing to forget.
+  void OtherProgramRan() override {}
 
  private:
   // The key `path` names: the mapping described above.

@@ -36,12 +36,12 @@ std::optional<CatalogReplacement> PrepareCatalogReplacement(FileSystem& files,
   return names;
 }
 
-bool PutCatalogInPlace(FileSystem& files, const CatalogReplacement& names) {
+bool PutCatalogInPlace(FileSystem& files, const CatalogReplacement& names, FinalFlush last) {
   // Deviation: the old catalog becomes the backup by a second name before the
   // new one takes its name (not by deleting the backup and renaming the
   // catalog first), so the catalog's name is never empty and never needs to
   // be put back; a swap that fails is a failure, not ignored.
-  return ReplaceWithBackup(files, names.temporary, names.catalog, names.backup) ==
+  return ReplaceWithBackup(files, names.temporary, names.catalog, names.backup, last) ==
          ReplaceFault::kNone;
 }
 

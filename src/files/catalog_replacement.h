@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/safe_files.h"
 
 namespace tessaron {
 
@@ -40,8 +41,11 @@ std::optional<CatalogReplacement> PrepareCatalogReplacement(FileSystem& files,
 
 // Puts the complete and flushed temporary file in place of the catalog, the
 // old one (if any) becoming the backup; on failure the catalog is unchanged
-// and the temporary file removed.
-bool PutCatalogInPlace(FileSystem& files, const CatalogReplacement& names);
+// and the temporary file removed. The folder is flushed at once unless
+// `last` leaves that to the caller (the robot flushes each folder its
+// commands changed once, at the end of a scan).
+bool PutCatalogInPlace(FileSystem& files, const CatalogReplacement& names,
+                       FinalFlush last = FinalFlush::kNow);
 
 }  // namespace tessaron
 

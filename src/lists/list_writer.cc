@@ -24,14 +24,62 @@ std::string_view WithoutAppendMark(std::string_view name) {
   return !name.empty() && name.front() == '+' ? name.substr(1) : name;
 }
 
-// Opens a list file. A list that replaces the old one is written under a
-// temporary name (`*pending`) and put in place when it is complete, so that a
-// run killed halfway leaves the previous list, never a cut one; a list with
-// the append mark is written in place.
+bool AppendsToTheList(std::string_view name) { return !name.empty() && name.front() == '+'; }
+
+// A new list file under a temporary name (`*pending`) that starts with what
+// the list `name` holds now, so that writing goes on at its end and the
+// whole is put in place at once. Not open when the temporary file cannot be
+// made (`*failed` false) or the list cannot be read (`*failed` true).
+TextWriter OpenPendingCopy(std::string_view name, FileSystem& files, std::string* pending,
+                           bool* failed) {
+  *failed = false;
+  std::string bytes;
+  if (auto source = files.OpenForReading(name)) {
+    char buffer[65536];
+    long got = 0;
+    while ((got = source->Read(buffer, sizeof buffer)) > 0) {
+      bytes.append(buffer, static_cast<size_t>(got));
+    }
+    if (got < 0) {
+      *failed = true;
+      return TextWriter();
+    }
+  } else {
+    FileStatus status;
+    const FileResult there = files.QueryFileStatus(name, &status);
+    if (there || !there.missing()) {
+      *failed = true;  // there, but not a file that can be read
+      return TextWriter();
+    }
+  }
+  const std::string temporary = TemporaryName(name);
+  auto sink = files.OpenForWriting(temporary, WriteMode::kTruncate);
+  if (!sink) return TextWriter();
+  if (!sink->Write(bytes.data(), bytes.size())) {
+    (void)sink->Close();  // already failed
+    (void)files.Remove(temporary);
+    *failed = true;
+    return TextWriter();
+  }
+  *pending = temporary;
+  return TextWriter(std::move(sink));
+}
+
+// Opens a list file. Every list is written under a temporary name (`*pending`)
+// and put in place when it is complete, so that a run killed halfway leaves
+// the previous list, never a cut one.
+// Deviation (safety): a list with the append mark is not appended to in
+// place: it is written as a copy of the list with the new part after it and
+// put in place whole, so that a run killed halfway never leaves a cut line.
 TextWriter OpenListFile(std::string_view builtName, FileSystem& files, std::string* pending) {
   pending->clear();
-  const bool append = !builtName.empty() && builtName.front() == '+';
-  if (append) return CreateTextFile(files, WithoutAppendMark(builtName), WriteMode::kAppend);
+  if (AppendsToTheList(builtName)) {
+    bool failed = false;
+    TextWriter listFile = OpenPendingCopy(WithoutAppendMark(builtName), files, pending, &failed);
+    if (listFile.is_open() || failed) return listFile;
+    // A folder where no temporary file can be made: added to in place.
+    return CreateTextFile(files, WithoutAppendMark(builtName), WriteMode::kAppend);
+  }
   std::string temporary = TemporaryName(builtName);
   TextWriter listFile = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (listFile.is_open()) {
@@ -47,10 +95,16 @@ TextWriter OpenListFile(std::string_view builtName, FileSystem& files, std::stri
 // Closes a list file and puts a pending one in place. A failed write or close
 // (a full disk) would leave a truncated list behind without a word, so it is
 // logged; a pending list that failed is dropped and the previous list stays.
+// A list with the append mark is flushed before it takes the old one's place:
+// what the old one held cannot be written again by the next run. Other lists
+// are not flushed: the next run writes them again.
 void CloseListFile(TextWriter& listFile, std::string_view name, FileSystem& files,
                    std::string* pending) {
   if (!listFile.is_open()) return;
-  const FileResult closed = listFile.Close();
+  FileResult closed = pending->empty() || !AppendsToTheList(name) ? FileResult::Ok()
+                                                                   : listFile.Sync();
+  const FileResult closing = listFile.Close();
+  if (closed) closed = closing;
   if (!closed) Log(1, "Failed to write %s: %s", std::string(name).c_str(), closed.reason());
   if (!pending->empty()) {
     if (!closed) {
@@ -141,7 +195,15 @@ TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const 
       CloseListFile(listFile, listName, platform.files, pending);
       RunCommand(std::string_view(line).substr(1), platform.commands);
       platform.files.OtherProgramRan();
-      listFile = CreateTextFile(platform.files, WithoutAppendMark(listName), WriteMode::kAppend);
+      // Deviation (safety): the rest is written into a copy of what the
+      // command left, put in place whole at the end, not appended in place:
+      // a run killed halfway never leaves a cut line in the list.
+      bool failed = false;
+      listFile = OpenPendingCopy(WithoutAppendMark(listName), platform.files, pending, &failed);
+      if (!listFile.is_open() && !failed) {
+        listFile =
+            CreateTextFile(platform.files, WithoutAppendMark(listName), WriteMode::kAppend);
+      }
       if (!listFile.is_open()) {
         Log(1, "Failed to reopen %s", std::string(listName).c_str());
         return TextWriter();

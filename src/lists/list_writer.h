@@ -31,11 +31,13 @@ ListTotals ComputeListTotals(const ListTable& list, size_t n);
 
 // Writes header or footer lines into `listFile` for `subject`. An "@" line
 // names an include file whose lines are expanded (no nesting); a "!" line
-// closes the list file, runs the command and reopens the file (named
-// `listName`, without a leading "+") for appending; a list still written
-// under its temporary name `*pending` is put in place first, so that the
-// command sees it. Returns the list file, which is not open when the reopen
-// failed.
+// closes the list file, runs the command and goes on writing at the end of
+// what the command left in the file (named `listName`, without a leading
+// "+"): a list still written under its temporary name `*pending` is put in
+// place first, so that the command sees it, and the rest is written into a
+// copy of what the command left, under a new temporary name, put in place
+// when the list is done. Returns the list file, which is not open when the
+// reopen failed.
 TextWriter WriteTemplateLines(TextWriter listFile, const TextList& lines, const FileEntry& subject,
                               const ListContext& context, std::string_view listName,
                               const Platform& platform, std::string* pending);

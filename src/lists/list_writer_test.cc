@@ -10,6 +10,7 @@
 #include "platform/real_file_system.h"
 #include "runtime/run_log.h"
 #include "support/faulty_file_system.h"
+#include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
@@ -216,6 +217,52 @@ TEST(ListWriter, AListCutShortByAFullDiskIsLogged) {
   EXPECT_EQ(board.dir.Read("run.log"),
             "  16 Dec 10:15:00 TSN  Failed to write " + board.dir.Path("ALL.TXT") +
                 ": No space left on device\r\n");
+}
+
+// Every list reaches its name whole: a list with the append mark is written
+// as a copy of the old list with the new part after it, flushed (the old part
+// cannot be written again) and put in place; after a command the rest goes
+// into a copy of what the command left. A full disk at any point leaves the
+// list as it was before, never cut; no temporary file stays.
+TEST(ListWriter, AppendedListsAndListsAfterACommandReachTheirNameWhole) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::vector<std::string> header;
+    size_t room;  // bytes that fit into a new file of the list
+    std::vector<std::string_view> expected;
+  };
+  const Case cases[] = {
+      {"appended", "+ALL.TXT", {"New"}, 1000, {"Old", "New", "a1"}},
+      {"appended, disk full", "+ALL.TXT", {"New"}, 6, {"Old"}},
+      {"after a command", "ALL.TXT", {"Top", "!cmd", "End"}, 1000, {"Top", "cmd", "End", "a1"}},
+      {"after a command, disk full", "ALL.TXT", {"Top", "!cmd", "End"}, 14, {"Top", "cmd"}},
+  };
+  for (const Case& c : cases) {
+    WriterBoard board;
+    board.dir.Write("ALL.TXT", CrLf({"Old"}));
+    testing_support::FaultyFileSystem faulty(board.files);
+    faulty.FailWritesAfter(".ALL.TXT.tessaron-", c.room);
+    testing_support::RecordingFileSystem files(faulty);
+    const Platform platform{files, board.clock, board.commands};
+    board.commands.action = [&](const std::string&) {
+      board.dir.Write("ALL.TXT", board.dir.Read("ALL.TXT") + "cmd\r\n");
+    };
+    board.File(board.Area("A"), "a1");
+    const bool append = c.name[0] == '+';
+    board.section.name =
+        std::make_shared<std::string>((append ? "+" : "") + board.dir.Path("ALL.TXT"));
+    board.section.ListHeader = c.header;
+    board.section.AreaHeader = {};
+    board.section.AreaFooter = {};
+    board.section.ListFooter = {};
+    WriteList(board.section, board.list, 1, platform);
+    std::string expected;
+    for (std::string_view line : c.expected) expected += std::string(line) + "\r\n";
+    EXPECT_EQ(board.dir.Read("ALL.TXT"), expected) << c.what;
+    EXPECT_EQ(files.Count(testing_support::Call::kFlush), append && c.room > 6 ? 1u : 0u) << c.what;
+    EXPECT_TRUE(board.files.ListHiddenFiles(board.dir.path()).empty()) << c.what;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "areas/area_table.h"
 #include "config/section_record.h"
+#include "mail/command_log.h"
 #include "mail/move_rules.h"
 #include "mail/pool_cache.h"
 #include "mail/reply_text.h"
@@ -45,17 +46,22 @@ int SearchPool(const SectionRecord& section, std::string_view line, ReplyText& r
 int CheckPassword(const SectionRecord& section, std::string_view line, const NetAddress& sender,
                   ReplyText& reply);
 
-// D: replaces the catalog line of a file in an area's catalog.
+// D: replaces the catalog line of a file in an area's catalog. `log` hears
+// what it will change before it changes anything (command_log.h).
 int DescribeFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
-                 ReplyText& reply, FileSystem& files);
+                 ReplyText& reply, FileSystem& files, CommandLog& log);
 
 // M: moves a file from one area's download folder to another's, its catalog
 // lines leaving the source catalog as they enter the target catalog; never a
-// file that `board` or the rules of move_rules.h hold back. A move a killed
-// run left half done (the file moved, its lines still in the source catalog)
-// is finished.
+// file that `board` or the rules of move_rules.h hold back. `log` hears what
+// it will change before it changes anything.
 int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
-                 ReplyText& reply, FileSystem& files, const ProtectedFiles& board);
+                 ReplyText& reply, FileSystem& files, CommandLog& log, const ProtectedFiles& board);
+
+// Finishes a D or M command that an interrupted run began (finish_command.cc):
+// what the board shows as not done is done now; the command's result.
+bool FinishCommand(const SectionRecord& section, const AreaTable& areas,
+                   const CommandRecord& command, FileSystem& files, CommandLog& log);
 
 // Copies the file without overwriting, then deletes the source; non-zero when
 // both succeeded.

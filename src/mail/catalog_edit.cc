@@ -1,8 +1,11 @@
 #include "mail/catalog_edit.h"
 
 #include "areas/disk_redir.h"
+#include "base/checksum.h"
+#include "base/text_helpers.h"
 #include "files/catalog_line.h"
 #include "mail/command_words.h"
+#include "platform/safe_files.h"
 
 namespace tessaron {
 
@@ -46,8 +49,8 @@ bool Exists(std::string_view path, FileSystem& files) {
 }
 
 bool ReadWholeFile(FileSystem& files, std::string_view path, std::string* bytes, bool* missing) {
-  bytes->clear();
   *missing = false;
+  bytes->clear();
   auto source = files.OpenForReading(path);
   if (!source) {
     *missing = !Exists(path, files);
@@ -60,6 +63,17 @@ bool ReadWholeFile(FileSystem& files, std::string_view path, std::string* bytes,
     if (got == 0) return true;
     bytes->append(buffer, static_cast<size_t>(got));
   }
+}
+
+bool FileChecksum(FileSystem& files, std::string_view path, uint64_t* checksum) {
+  std::string bytes;
+  bool missing = false;
+  if (!ReadWholeFile(files, path, &bytes, &missing)) {
+    *checksum = kNoFile;
+    return missing;
+  }
+  *checksum = Checksum(bytes);
+  return true;
 }
 
 }  // namespace tessaron

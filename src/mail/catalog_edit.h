@@ -1,13 +1,18 @@
-// What the D and M commands share: their arguments, the paths they work on
-// and the reading of a catalog.
+// What the D and M commands (and the finishing of a command an interrupted
+// run began) share: their arguments, the paths they work on, reading a
+// catalog, and the checksum of a file's content by which the journal tells
+// a catalog before a command from the catalog after it.
 #ifndef TESSARON_MAIL_CATALOG_EDIT_H_
 #define TESSARON_MAIL_CATALOG_EDIT_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "areas/area_table.h"
 #include "config/section_record.h"
+#include "files/catalog_replacement.h"
 #include "platform/file_system.h"
 #include "textio/text_file.h"
 
@@ -37,10 +42,6 @@ std::string DownloadFolder(const SectionRecord& section, const AreaEntry& area);
 
 bool Exists(std::string_view path, FileSystem& files);
 
-// Reads a whole file's bytes; false when it cannot be read (`missing` set
-// when it is not there).
-bool ReadWholeFile(FileSystem& files, std::string_view path, std::string* bytes, bool* missing);
-
 // Reads the catalog piece by piece and hands every piece to `copy` with
 // whether it begins a line (the rest of a long line is never taken for a line
 // of its own). False on a read error.
@@ -54,6 +55,20 @@ bool ForEachCatalogPiece(TextReader& catalog, Copy copy) {
   }
   return !catalog.failed();
 }
+
+// A catalog's new content `bytes` written and flushed under its temporary
+// name (files/catalog_replacement.h), ready to be put in place; none (and no
+// temporary file) when that failed, said on the console.
+std::optional<CatalogReplacement> WriteCatalogReplacement(FileSystem& files,
+                                                          const std::string& catalog,
+                                                          std::string_view bytes);
+
+// The checksum of a file's bytes; kNoFile for a file that is not there.
+constexpr uint64_t kNoFile = 0;
+// False when the file is there but cannot be read.
+bool FileChecksum(FileSystem& files, std::string_view path, uint64_t* checksum);
+// Reads a whole file; false when it cannot be read (`missing` set when it is not there).
+bool ReadWholeFile(FileSystem& files, std::string_view path, std::string* bytes, bool* missing);
 
 }  // namespace tessaron
 

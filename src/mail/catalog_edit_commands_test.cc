@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "base/checksum.h"
 #include "mail/catalog_commands.h"
 #include "platform/safe_files.h"
 #include "platform/real_file_system.h"
@@ -34,11 +39,13 @@ class CatalogEditTest : public ::testing::Test {
     areas.entries.push_back(std::move(entry));
   }
   int Describe(std::string_view line, FileSystem& fs) {
-    return DescribeFile(section, line, areas, reply, fs);
+    CommandLog log;
+    return DescribeFile(section, line, areas, reply, fs, log);
   }
   int Move(std::string_view line) {
+    CommandLog log;
     testing::internal::CaptureStdout();
-    const int result = MoveAreaFile(section, line, areas, reply, files, board);
+    const int result = MoveAreaFile(section, line, areas, reply, files, log, board);
     fflush(stdout);
     console = testing::internal::GetCapturedStdout();
     return result;
@@ -216,10 +223,9 @@ TEST_F(CatalogEditTest, MoveTakesTheFileAndItsLinesFromTheSourceToTheTarget) {
   EXPECT_FALSE(dir.Exists("up/ARC.ZIP"));
   EXPECT_EQ(dir.Read("tools/arc.zip"), "archive");
   EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({" continuation", "readme.txt Read me"}));
-  EXPECT_EQ(dir.Read("up/files.BAK"), kCatalog);
   EXPECT_EQ(dir.Read("tools/FILES.BBS"),
             CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"}));
-  EXPECT_EQ(dir.Read("tools/FILES.BAK"), CrLf({"OLD.ZIP Old"}));
+  EXPECT_FALSE(dir.Exists("up/files.BAK") || dir.Exists("tools/FILES.BAK"));
 }
 
 // Moved back and forth, a file's lines never multiply: each catalog is as it
@@ -354,26 +360,74 @@ TEST_F(CatalogEditTest, MoveWithoutASourceCatalogCreatesNoTargetCatalog) {
   EXPECT_EQ(dir.Read("empty/ARC.ZIP"), "archive");
 }
 
-// A run killed after moving the file, before the target catalog or before
-// the source catalog was put in place: the request, answered again, finishes
-// the move with the lines in the target catalog once; once the source
-// catalog no longer names the file, it fails.
-TEST_F(CatalogEditTest, AMoveAKilledRunLeftHalfDoneIsFinishedOnce) {
-  const std::string moved = CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"});
-  for (const std::string& target : {CrLf({"OLD.ZIP Old"}), moved}) {
-    dir.Write("up/files.bbs", kCatalog);
-    dir.Write("tools/FILES.BBS", target);
-    std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
-    EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 1);
-    EXPECT_EQ(console,
-              "Moving " + dir.Path("up/ARC.ZIP") + " to " + dir.Path("tools/ARC.ZIP") + "\n");
-    EXPECT_EQ(dir.Read("tools/FILES.BBS"), moved);
-    EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({" continuation", "readme.txt Read me"}));
-    EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
-    EXPECT_EQ(dir.Read("tools/FILES.BBS"), moved);
+// A move the journal recorded, found half done after a power cut: the file in
+// its new folder, either catalog or both as before. The lines leave the
+// source catalog and enter the target catalog once; a second finish, and the
+// move itself again, change nothing more.
+TEST_F(CatalogEditTest, AMoveTheJournalRecordedIsFinishedOnce) {
+  const std::string targetBefore = CrLf({"OLD.ZIP Old"});
+  const std::string targetAfter = CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"});
+  const std::string sourceAfter = CrLf({" continuation", "readme.txt Read me"});
+  CommandRecord command;
+  command.intent.letter = 'M';
+  command.intent.line = "M Uploads ARC.ZIP Tools";
+  command.intent.catalog = dir.Path("tools/FILES.BBS");
+  command.intent.catalogBefore = Checksum(targetBefore);
+  command.intent.catalogAfter = Checksum(targetAfter);
+  command.intent.source = dir.Path("up/ARC.ZIP");
+  command.intent.target = dir.Path("tools/ARC.ZIP");
+  command.intent.lines = CrLf({"ARC.ZIP  Old desc", "arc.zip Second"});
+  command.intent.sourceCatalog = dir.Path("up/files.bbs");
+  command.intent.sourceBefore = Checksum(kCatalog);
+  command.intent.sourceAfter = Checksum(sourceAfter);
+  command.intent.result = true;
+  // Killed before either catalog, after the target catalog, before the file.
+  const struct {
+    std::string target, source;
+    bool fileMoved;
+  } states[] = {{targetBefore, kCatalog, true}, {targetAfter, kCatalog, true},
+                {targetBefore, kCatalog, false}};
+  for (const auto& state : states) {
+    dir.Write("tools/FILES.BBS", state.target);
+    dir.Write("up/files.bbs", state.source);
+    if (state.fileMoved) std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
+    CommandLog log;
+    EXPECT_TRUE(FinishCommand(section, areas, command, files, log));
+    EXPECT_EQ(dir.Read("tools/FILES.BBS"), targetAfter);
+    EXPECT_EQ(dir.Read("up/files.bbs"), sourceAfter);
+    EXPECT_TRUE(FinishCommand(section, areas, command, files, log));
+    EXPECT_EQ(dir.Read("tools/FILES.BBS"), targetAfter);
+    EXPECT_EQ(dir.Read("up/files.bbs"), sourceAfter);
     EXPECT_EQ(dir.Read("tools/ARC.ZIP"), "archive");
+    EXPECT_FALSE(dir.Exists("up/ARC.ZIP"));
+    // Without the journal nothing is guessed from the disk: the move fails.
+    EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
+    EXPECT_EQ(dir.Read("tools/FILES.BBS"), targetAfter);
     std::filesystem::rename(dir.Path("tools/ARC.ZIP"), dir.Path("up/ARC.ZIP"));
   }
+}
+
+// A catalog shared with another configuration: while another run holds its
+// folder, D waits for it a bounded time, then changes nothing and leaves the
+// request for the next run; once the folder is free, D runs.
+TEST_F(CatalogEditTest, DescribeWaitsForAFolderAnotherRunHoldsAndOtherwiseLeavesTheRequest) {
+  const int held = open(dir.Path("up").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  CommandLog log;
+  log.SetLockWait(3, std::chrono::milliseconds(1));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(DescribeFile(section, "D Uploads arc.zip New", areas, reply, files, log), 0);
+  fflush(stdout);
+  EXPECT_TRUE(log.deferred());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Another run (process " + std::to_string(getpid()) + ") is using " + dir.Path("up/") +
+                ", request 0 left for the next run\n");
+  EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
+  close(held);
+  CommandLog free;
+  EXPECT_EQ(DescribeFile(section, "D Uploads arc.zip New", areas, reply, files, free), 1);
+  EXPECT_FALSE(free.deferred());
 }
 
 // A catalog that exists only as its backup is put back before D or M.

@@ -23,10 +23,12 @@ struct RequestState {
   bool stopped = false;  // no further line of the request runs
 };
 
-// Runs one command line (its first character is not white space).
+// Runs one command line (its first character is not white space), the
+// request's line number `index`.
 void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const NetAddress& sender,
-                    std::string_view line, RequestState& state, ReplyText& reply, FileSystem& files,
-                    PoolCache& pool, RobotRun& run) {
+                    std::string_view line, uint32_t index, RequestState& state, ReplyText& reply,
+                    FileSystem& files, PoolCache& pool, RobotRun& run,
+                    RequestCommands& commands) {
   // Deviation (safety): at most kMaxCommandsPerRequest command lines run; one
   // message of thousands of searches held the run and its locks for minutes.
   if (++state.commands > kMaxCommandsPerRequest) {
@@ -52,8 +54,18 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
             std::string(line).c_str());
         return;
       }
-      done = letter == 'D' ? DescribeFile(section, line, areas, reply, files)
-                           : MoveAreaFile(section, line, areas, reply, files, run.boardFiles());
+      if (const std::optional<bool> recorded = commands.Recorded(index)) {
+        done = *recorded ? 1 : 0;  // done by an earlier run, never twice
+      } else {
+        CommandLog log = commands.LogFor(index);
+        done = letter == 'D' ? DescribeFile(section, line, areas, reply, files, log)
+                             : MoveAreaFile(section, line, areas, reply, files, log,
+                                            run.boardFiles());
+        if (log.deferred()) {
+          commands.Defer();
+          return;
+        }
+      }
       Log(1, "Command from %s %s: %s", address.c_str(),
           done == kCommandPartlyDone ? "partly done" : done ? "done" : "failed",
           std::string(line).c_str());
@@ -99,9 +111,10 @@ void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const 
 
 }  // namespace
 
-std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
-                          const NetAddress& sender, std::string_view text, FileSystem& files,
-                          PoolCache& pool, RobotRun& run) {
+std::optional<std::string> AnswerRequest(const SectionRecord& section, const AreaTable& areas,
+                                         const NetAddress& sender, std::string_view text,
+                                         FileSystem& files, PoolCache& pool, RobotRun& run,
+                                         RequestCommands& commands) {
   ReplyText reply;
   if (run.LockedOut(sender)) {
     Log(1, "Request from %s not run: too many wrong passwords", AddressText(sender).c_str());
@@ -109,6 +122,7 @@ std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
     return reply.text();
   }
   RequestState state;
+  uint32_t index = 0;
   size_t pos = 0;
   while (pos < text.size() && !state.stopped) {
     // Lines end at every CR and LF; a run of them is one cut.
@@ -120,7 +134,9 @@ std::string AnswerRequest(const SectionRecord& section, const AreaTable& areas,
     pos = end;
     if (line == "---") break;  // the tear line ends the commands
     if (IsWhiteSpace(static_cast<unsigned char>(line[0]))) continue;
-    RunCommandLine(section, areas, sender, line, state, reply, files, pool, run);
+    RunCommandLine(section, areas, sender, line, index++, state, reply, files, pool, run,
+                   commands);
+    if (commands.deferred()) return std::nullopt;
   }
   return reply.text();
 }

@@ -5,6 +5,7 @@
 #include "base/text_helpers.h"
 #include "mail/reply.h"
 #include "mail/robot_run.h"
+#include "mail/robot_scan.h"
 #include "msgbase/fidonet/netmail_kludges.h"
 #include "msgbase/message_bases.h"
 #include "runtime/console.h"
@@ -72,11 +73,9 @@ bool IsRequest(const SectionRecord& section, const MessageHeader& header) {
          !(header.attributes & kAttributeReceived) && !IsRobotName(section, header.from);
 }
 
-namespace {
-
 // Deviation (safety): the robot's time in a run is bounded (MailTime); once it
 // is up no further request is taken, and the next run goes on with the rest.
-bool TimeIsUp(const SectionRecord& section, Clock& clock, RobotRun& run) {
+bool RobotTimeIsUp(const SectionRecord& section, Clock& clock, RobotRun& run) {
   if (run.timeUp()) return true;
   if (!run.TimeIsUp(clock.Now(), section.MailTime)) return false;
   Console("The robot's time is up (MailTime %d), requests left for the next run\n",
@@ -85,7 +84,13 @@ bool TimeIsUp(const SectionRecord& section, Clock& clock, RobotRun& run) {
   return true;
 }
 
-}  // namespace
+std::optional<bool> RequestCommands::Recorded(uint32_t index) const {
+  return journal_ ? journal_->ResultOf(key_, index) : std::nullopt;
+}
+
+CommandLog RequestCommands::LogFor(uint32_t index) {
+  return journal_ ? CommandLog(*journal_, key_, index, *touched_) : CommandLog();
+}
 
 MailArea MailAreaOf(const SectionRecord& section) {
   const MessageAreaName name = ParseMessageAreaName(TextOf(section.name));
@@ -121,7 +126,7 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     Log(1, "No MailNode for message area %s, no request answered", name.c_str());
     return 0;
   }
-  if (TimeIsUp(section, platform.clock, run)) return 0;
+  if (RobotTimeIsUp(section, platform.clock, run)) return 0;
   const MailArea mailArea = MailAreaOf(section);
   library.OpenLibrary(MailStartup(section));
   auto area = library.OpenArea(mailArea.path, kAreaOpenExisting, mailArea.type);
@@ -134,68 +139,29 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     library.CloseLibrary();
     return 0;
   }
-  // Deviation: the log says what went wrong with a message that could not be
-  // read, marked or answered, where the format can tell.
-  const auto logFailure = [&area, &name] {
-    const std::string why = area->TakeFailure();
-    if (!why.empty()) Log(1, "Message area %s: %s", name.c_str(), why.c_str());
-  };
-  const std::string_view originText = TextOf(section.MailOrigin);
-  // The pool is read at the first F or S command of the scan and kept for the
-  // later ones: no command of the robot changes it.
-  PoolCache pool;
-  unsigned replies = 0;
-  // Every message up to the highest number, which is read anew each time, so
-  // that replies written during the scan are examined too (and passed over).
-  // Gaps in the numbering (deleted messages) are passed over silently; a
-  // message that is there but cannot be opened or read is reported.
-  for (uint32_t number = area->NextMessage(0); number != 0 && number <= area->HighestMessage();
-       number = area->NextMessage(number)) {
-    const std::optional<NetmailMessage> message = ReadRequest(*area, number);
-    if (!message) logFailure();
-    if (!message || !IsRequest(section, message->header)) continue;
-    if (TimeIsUp(section, platform.clock, run)) break;
-    const MessageHeader& request = message->header;
-    if (IsReplyToRobot(section, message->control)) {
-      Console("%u.Msg answers a reply of the robot, not answered\n", number);
-      Log(1, "Message %u of %s answers a reply of the robot, not answered", number, name.c_str());
-      MarkProcessed(*area, number);
-      logFailure();
-      continue;
-    }
-
-    const std::string body =
-        AnswerRequest(section, areas, request.origin, message->text, platform.files, pool, run);
-    MessageHeader reply;
-    reply.attributes = kAttributeLocal;
-    reply.from = request.to;
-    reply.to = request.from;
-    reply.subject = request.subject;
-    reply.origin = request.destination;
-    reply.destination = request.origin;
-    // Deviation (mended fault): a request whose reply could not be written is
-    // not marked received, so that the next run answers it; it was marked and
-    // never answered.
-    const bool written =
-        WriteReply(*area, BuildReply(reply, body, originText, platform.clock, run.serials(),
-                                     MessageId(message->control)));
-    (void)area->Sync();  // the reply is durable before its request is marked
-    logFailure();
-    if (!written) {
-      Console("Reply to %u.Msg not written, request left for the next run\n", number);
-      Log(1, "Reply to message %u of %s not written, request left for the next run", number,
-          name.c_str());
-      continue;
-    }
-    ++replies;
-    MarkProcessed(*area, number);
-    logFailure();
+  RobotJournal journal;
+  const std::string journalPath = MessageAreaCompanion(mailArea.type, mailArea.path, kJournalName);
+  const RobotJournal::Opened opened = journal.Load(platform.files, journalPath);
+  if (opened != RobotJournal::Opened::kLoaded) {
+    // Deviation (safety): without its journal the robot cannot tell what an
+    // interrupted run did; it answers nothing in the area rather than twice.
+    const char* why = opened == RobotJournal::Opened::kForeign ? "not a journal of this version"
+                                                               : "cannot be read";
+    Console("Journal %s %s, message area %s skipped\n", journalPath.c_str(), why, name.c_str());
+    Log(1, "Journal %s %s, message area %s skipped", journalPath.c_str(), why, name.c_str());
+    area.reset();
+    library.CloseLibrary();
+    return 1;
   }
+  RobotScan scan(section, areas, platform, *area, journal, run);
+  scan.Recover();
+  scan.Scan();
+  scan.Finish();
   // Deviation: the robot writes this line to the run log, so that the sysop
   // learns why a base grows past its limit: it never deletes messages to keep
   // within it, since old netmail may hold requests not yet answered.
   const uint32_t limit = area->MessageLimit();
-  if (replies > 0 && limit != 0 && area->HighestMessage() > limit) {
+  if (scan.replies() > 0 && limit != 0 && area->HighestMessage() > limit) {
     Log(2, "Message area %s holds %u messages, more than its limit of %u", name.c_str(),
         area->HighestMessage(), limit);
   }

@@ -96,7 +96,8 @@ class AnswerTest : public ::testing::Test {
   }
   std::string Answer(std::string_view text, NetAddress sender = {2, 240, 5, 0}) {
     PoolCache pool;
-    return AnswerRequest(section, areas, sender, text, files, pool, run);
+    RequestCommands commands;
+    return AnswerRequest(section, areas, sender, text, files, pool, run, commands).value();
   }
   TempDir dir;
   RealFileSystem files;
@@ -431,9 +432,13 @@ TEST_F(ScanTest, ARequestWhoseReplyCannotBeWrittenIsNotMarked) {
   EXPECT_FALSE(Marked(1) || Marked(2) || Marked(3));
   EXPECT_EQ(log.Lines().front(), "Reply to message 1 of " + dir.Path("net") +
                                      " not written, request left for the next run");
-  // The next run, with room again, answers them.
-  EXPECT_EQ(Scan(real, clock, run), "");
+  // The next run, with room again, writes the replies the journal holds (the
+  // commands are not run again) and marks the requests.
+  EXPECT_EQ(Scan(real, clock, run),
+            "Message area " + dir.Path("net") +
+                ": finished what an interrupted run began (0 commands, 3 replies)\n");
   EXPECT_TRUE(Marked(1) && Marked(2) && Marked(3));
+  EXPECT_EQ(Scan(real, clock, run), "");
 }
 
 }  // namespace

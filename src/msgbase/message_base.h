@@ -13,9 +13,10 @@
 //  - Append returns once the new message's content is on the disk, so that a
 //    power cut never leaves it cut under its number; what publishes it (a
 //    folder's entry, a base's header or index record) is made durable by Sync;
-//  - MarkReceived rewrites a header in place and flushes nothing: a mark lost
-//    in a power cut is made again from the robot's journal, which remembers
-//    the requests it answered;
+//  - MarkReceived rewrites a header in place and does not flush it (a format
+//    flushes only what must reach the disk before the header, so that its
+//    records never disagree): a mark lost in a power cut is made again from
+//    the robot's journal, which remembers the requests it answered;
 //  - Sync flushes what publishes the messages appended since the last Sync,
 //    and nothing else.
 // A run killed at any instant leaves every message whole or absent, never cut.

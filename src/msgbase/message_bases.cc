@@ -77,6 +77,23 @@ std::string MessageAreaFolder(int type, std::string_view path) {
   return std::string(path);
 }
 
+std::string MessageAreaCompanion(int type, std::string_view path, std::string_view name) {
+  for (const MessageFormat& format : kFormats) {
+    if (format.type == type && !format.pathIsFolder) {
+      const std::string_view folder = DirectoryPart(path);
+      return std::string(folder) + "." + std::string(path.substr(folder.size())) + "." +
+             std::string(name);
+    }
+  }
+  std::string companion(path);
+  if (!companion.empty() && companion.back() != '/' && companion.back() != '\\') {
+    const bool dos = companion.find('\\') != std::string::npos &&
+                     companion.find('/') == std::string::npos;
+    companion += dos ? '\\' : '/';
+  }
+  return companion + "." + std::string(name);
+}
+
 std::unique_ptr<MessageArea> MessageBases::OpenArea(std::string_view path, int mode, int type) {
   failure_.clear();
   if (mode != kAreaOpenExisting) return nullptr;  // a base is never created

@@ -37,6 +37,11 @@ MessageAreaName ParseMessageAreaName(std::string_view sectionName);
 // area of `type` at `path` (the section name without its prefix).
 std::string MessageAreaFolder(int type, std::string_view path);
 
+// The path of a file the robot keeps beside the area of `type` at `path`,
+// hidden (its name begins with "."): "<folder>/.<name>" inside a folder of
+// messages, "<folder>/.<base>.<name>" beside a base's files.
+std::string MessageAreaCompanion(int type, std::string_view path, std::string_view name);
+
 // The message-base library over every format. `clock` dates the marks of
 // formats that keep the moment a message was received (JAM); without one the
 // system clock does.

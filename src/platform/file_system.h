@@ -23,7 +23,9 @@
 // The calls that make replacing and moving files crash-safe (hard links,
 // flushes of folders, renames that never replace, locks) are here too, so that
 // tests can count, fail or stop them; the safe orders built from them are in
-// safe_files.h.
+// safe_files.h. Every call is pure: a new file system says what each does
+// (a lock that locks nothing, a flush that has nothing to flush) where it is
+// written, never by a default that claims success.
 #ifndef TESSARON_PLATFORM_FILE_SYSTEM_H_
 #define TESSARON_PLATFORM_FILE_SYSTEM_H_
 
@@ -179,7 +181,7 @@ class FileSystem {
   // names (whatever its letter case), or unchanged when there is none. Code
   // that replaces a file by renaming derives its temporary and backup names
   // from this, so that the file keeps its spelling on disk.
-  virtual std::string ExistingName(std::string_view path) { return std::string(path); }
+  virtual std::string ExistingName(std::string_view path) = 0;
 
   // Tells what `path` is (see ObjectIdentity); fails when it does not exist.
   // This default keys an object by its existing name, folded as the shared
@@ -198,46 +200,40 @@ class FileSystem {
   // Renames, replacing an existing target.
   virtual FileResult Rename(std::string_view from, std::string_view to) = 0;
   // Renames only when nothing exists under the target name (EEXIST otherwise).
-  // This default is not atomic; the real file system makes it so.
-  virtual FileResult RenameNew(std::string_view from, std::string_view to) {
-    FileStatus status;
-    if (QueryFileStatus(to, &status)) return FileResult::Failed(EEXIST);
-    return Rename(from, to);
-  }
+  virtual FileResult RenameNew(std::string_view from, std::string_view to) = 0;
   // Copies a file without ever overwriting: the target is created exclusively,
   // contents, modification time and permission bits are copied and the target
   // is flushed to disk. A copy that fails halfway removes its partial target.
   virtual FileResult CopyFile(std::string_view from, std::string_view to) = 0;
   // Opens an existing regular file for reading and writing at any offset (a
-  // Squish message base); null when it cannot. This default opens nothing.
-  virtual std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view) { return nullptr; }
+  // message base); null when it cannot.
+  virtual std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view path) = 0;
 
   // Gives the existing file `from` the second name `to` (a hard link); fails
   // when `to` exists or the file system has no hard links (callers copy then).
-  virtual FileResult LinkNew(std::string_view, std::string_view) {
-    return FileResult::Failed(EPERM);
-  }
-  // Flushes a folder's names (files made, renamed or removed in it) to disk.
-  virtual FileResult SyncDirectory(std::string_view) { return FileResult::Ok(); }
+  virtual FileResult LinkNew(std::string_view from, std::string_view to) = 0;
+  // Flushes a folder's names (files made, renamed or removed in it) to the
+  // disk, so that they survive a power cut. Each file system says whether it
+  // really does (one that keeps nothing on a disk has nothing to flush).
+  virtual FileResult SyncDirectory(std::string_view directory) = 0;
   // True when a rename can take the existing file or folder `from` into the
   // existing folder `toDirectory` without copying (one file system).
-  virtual bool SameFileSystem(std::string_view, std::string_view) { return true; }
+  virtual bool SameFileSystem(std::string_view from, std::string_view toDirectory) = 0;
   // The names of the hidden files (beginning with ".") of a folder, which
   // ScanDirectory leaves out: the temporary files of killed runs are found so.
-  virtual std::vector<std::string> ListHiddenFiles(std::string_view) { return {}; }
+  virtual std::vector<std::string> ListHiddenFiles(std::string_view directory) = 0;
   // Takes an exclusive advisory lock on every existing file or folder of
-  // `paths` (missing ones are skipped; one object named twice is locked once),
+  // `paths` (missing ones are skipped; one object named twice is locked once;
+  // one this process holds already through another lock counts as taken),
   // without waiting. Null when another process holds one of them; `conflict`
   // then says which. An object whose file system refuses locks altogether is
   // left unlocked and named in `conflict->unlockable`. No lock file is made.
-  virtual std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>&,
-                                                 LockConflict*) {
-    return std::make_unique<RunLock>();
-  }
+  virtual std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
+                                                 LockConflict* conflict) = 0;
 
   // Another program has run (a list command) and may have changed any folder:
   // whatever the file system remembers of directories is read anew.
-  virtual void OtherProgramRan() {}
+  virtual void OtherProgramRan() = 0;
 };
 
 }  // namespace tessaron

@@ -23,13 +23,21 @@ std::string NativeFolder(const std::string& native) { return native.empty() ? ".
 
 class FlockSet : public RunLock {
  public:
+  explicit FlockSet(std::shared_ptr<HeldLocks> held) : held_(std::move(held)) {}
   ~FlockSet() override {
-    for (const int fd : fds_) close(fd);
+    for (const auto& [fd, object] : fds_) {
+      held_->erase(object);
+      close(fd);
+    }
   }
-  void Add(int fd) { fds_.push_back(fd); }
+  void Add(int fd, std::pair<dev_t, ino_t> object) {
+    held_->insert(object);
+    fds_.emplace_back(fd, object);
+  }
 
  private:
-  std::vector<int> fds_;
+  std::shared_ptr<HeldLocks> held_;
+  std::vector<std::pair<int, std::pair<dev_t, ino_t>>> fds_;
 };
 
 // The process holding a lock on the file `st` describes, from /proc/locks
@@ -90,7 +98,7 @@ std::vector<std::string> RealFileSystem::ListHiddenFiles(std::string_view direct
 
 std::unique_ptr<RunLock> RealFileSystem::LockExclusive(const std::vector<std::string>& paths,
                                                        LockConflict* conflict) {
-  auto held = std::make_unique<FlockSet>();
+  auto held = std::make_unique<FlockSet>(held_);
   std::set<std::pair<dev_t, ino_t>> locked;
   for (const std::string& path : paths) {
     // Folders and files alike are opened for reading: flock needs no write
@@ -98,9 +106,12 @@ std::unique_ptr<RunLock> RealFileSystem::LockExclusive(const std::vector<std::st
     const int fd = open(NativeFolder(Map(path)).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;  // nothing there to change
     struct stat st;
-    // One object named twice is locked once: a second flock on it through
-    // another descriptor would conflict with our own first lock.
-    if (fstat(fd, &st) != 0 || !locked.insert({st.st_dev, st.st_ino}).second) {
+    // One object named twice, or held already by another lock of this
+    // process (the run's lock, when a command locks a folder it shares), is
+    // locked once: a second flock on it through another descriptor would
+    // conflict with our own first lock.
+    if (fstat(fd, &st) != 0 || !locked.insert({st.st_dev, st.st_ino}).second ||
+        held_->count({st.st_dev, st.st_ino}) != 0) {
       close(fd);
       continue;
     }
@@ -121,7 +132,7 @@ std::unique_ptr<RunLock> RealFileSystem::LockExclusive(const std::vector<std::st
       }
       return nullptr;
     }
-    held->Add(fd);
+    held->Add(fd, {st.st_dev, st.st_ino});
   }
   return held;
 }

@@ -15,10 +15,19 @@
 #ifndef TESSARON_PLATFORM_REAL_FILE_SYSTEM_H_
 #define TESSARON_PLATFORM_REAL_FILE_SYSTEM_H_
 
+#include <sys/types.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+
 #include "platform/file_system.h"
 #include "platform/folded_directory_cache.h"
 
 namespace tessaron {
+
+// The objects (device, inode) held by locks of this process.
+using HeldLocks = std::set<std::pair<dev_t, ino_t>>;
 
 class RealFileSystem : public FileSystem {
  public:
@@ -46,7 +55,8 @@ class RealFileSystem : public FileSystem {
   std::vector<std::string> ListHiddenFiles(std::string_view directory) override;
   // flock() on each file or folder: released by the system when the process
   // ends however it ends, so a killed run never blocks the next; the holder's
-  // process id comes from /proc/locks where that exists.
+  // process id comes from /proc/locks where that exists. An object a lock
+  // taken through this file system still holds is not locked again.
   std::unique_ptr<RunLock> LockExclusive(const std::vector<std::string>& paths,
                                          LockConflict* conflict) override;
 
@@ -87,6 +97,8 @@ class RealFileSystem : public FileSystem {
   // Listings of the directories where names were looked up in other letter
   // case, kept while they are current (see folded_directory_cache.h).
   FoldedDirectoryCache folded_;
+  // The files and folders locks taken through this file system hold.
+  std::shared_ptr<HeldLocks> held_ = std::make_shared<HeldLocks>();
   LockCall lockCall_ = nullptr;  // null: flock()
 };
 

@@ -80,7 +80,8 @@ void RemoveLeftovers(FileSystem& files, std::string_view folder) {
 }
 
 ReplaceFault ReplaceWithBackup(FileSystem& files, std::string_view temporary,
-                               std::string_view path, std::string_view backup) {
+                               std::string_view path, std::string_view backup, FinalFlush last) {
+  const std::string_view folder = DirectoryPart(path);
   if (Exists(files, path)) {
     // The backup gets the old content under a temporary name first and then
     // replaces the older backup in one rename: at no instant is the backup
@@ -102,14 +103,18 @@ ReplaceFault ReplaceWithBackup(FileSystem& files, std::string_view temporary,
     // killed right after making it), the rename changes nothing and leaves
     // the temporary name: it goes here.
     (void)files.Remove(staged);
+    // The backup's name is durable before the file's name moves to the new
+    // content: the old content is never left without a name.
+    if (!files.SyncDirectory(folder)) {
+      (void)files.Remove(temporary);
+      return ReplaceFault::kBackup;
+    }
   }
   if (!files.Rename(temporary, path)) {
     (void)files.Remove(temporary);
     return ReplaceFault::kRename;
   }
-  // One flush of the folder makes the backup and the new name durable; the
-  // journal keeps the two renames in order.
-  (void)files.SyncDirectory(DirectoryPart(path));
+  if (last == FinalFlush::kNow) (void)files.SyncDirectory(folder);
   return ReplaceFault::kNone;
 }
 

@@ -33,25 +33,33 @@ void RemoveLeftovers(FileSystem& files, std::string_view folder);
 
 enum class ReplaceFault {
   kNone,
-  kBackup,  // the backup could not be made; the file and its old backup are unchanged
+  kBackup,  // the backup could not be made (or not flushed); the file is unchanged
   kRename,  // the new content could not be put in place; the file is unchanged
 };
 
+// Whether ReplaceWithBackup flushes the folder once the new file is in place,
+// or leaves that to the caller (who flushes each folder once for many files).
+enum class FinalFlush { kNow, kByCaller };
+
 // Puts the complete and flushed file `temporary` (in the folder of `path`) in
 // place of `path`. The old content of `path`, when there is one, becomes
-// `backup`, replacing any older backup in one step. On a fault the temporary
-// file is removed and `path` keeps its old content.
+// `backup`, replacing any older backup in one step; the folder is flushed
+// before the new content takes the file's name, so that a power cut never
+// keeps the new file and loses the backup that holds the old content. On a
+// fault the temporary file is removed and `path` keeps its old content.
 ReplaceFault ReplaceWithBackup(FileSystem& files, std::string_view temporary,
-                               std::string_view path, std::string_view backup);
+                               std::string_view path, std::string_view backup,
+                               FinalFlush last = FinalFlush::kNow);
 
 // When `path` is missing and `backup` exists, puts the backup back under the
 // file's own name (a missing file is never taken as empty). True when it did.
 bool RestoreFromBackup(FileSystem& files, std::string_view path, std::string_view backup);
 
 // Moves a file without ever replacing one: within one file system by a rename
-// (nothing copied, nothing to flush); across file systems by a flushed copy
-// under a temporary name in the target folder, put in place only when the
-// target name is free, and only then is the source removed. True when the
+// (nothing copied; the caller flushes the folders); across file systems by a
+// flushed copy under a temporary name in the target folder, put in place only
+// when the target name is free, the target folder flushed, and only then is
+// the source removed (never the other way round). True when the
 // file is now at `to` and gone from `from`; on false the source is untouched
 // unless the copy was in place and only its removal failed (the file then
 // exists in both places).

@@ -5,6 +5,7 @@
 
 #include "platform/real_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/recording_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessaron {
@@ -107,6 +108,53 @@ TEST(SafeFilesTest, MoveNeverReplacesAndLeavesNoCutCopy) {
   }
 }
 
+// The order that a power cut cannot undo: a replaced file's backup is flushed
+// in its folder before the new content takes the name (and the folder once
+// more after, unless the caller flushes it); a file moved across file systems
+// is copied and flushed, put in place, its folder flushed, and only then is
+// the source removed.
+TEST(SafeFilesTest, FlushesComeBeforeWhatDependsOnThem) {
+  const auto changes = [](const testing_support::RecordingFileSystem& files) {
+    std::vector<std::string> seen;
+    for (const auto& record : files.calls()) {
+      switch (record.call) {
+        case testing_support::Call::kLink: seen.push_back("link"); break;
+        case testing_support::Call::kRename: seen.push_back("rename"); break;
+        case testing_support::Call::kCopy: seen.push_back("copy"); break;
+        case testing_support::Call::kFlush: seen.push_back("flush"); break;
+        case testing_support::Call::kFlushFolder: seen.push_back("flush folder"); break;
+        case testing_support::Call::kRemove: seen.push_back("remove"); break;
+        default: break;
+      }
+    }
+    return seen;
+  };
+  for (const FinalFlush last : {FinalFlush::kNow, FinalFlush::kByCaller}) {
+    TempDir dir;
+    RealFileSystem real;
+    testing_support::RecordingFileSystem files(real);
+    dir.Write("POOL.TXT", "old");
+    const std::string temporary = TemporaryName(dir.Path("POOL.TXT"));
+    dir.Write(std::string(temporary.substr(dir.path().size() + 1)), "new");
+    ASSERT_EQ(ReplaceWithBackup(files, temporary, dir.Path("POOL.TXT"), dir.Path("POOL.BAK"), last),
+              ReplaceFault::kNone);
+    std::vector<std::string> expected = {"link", "rename", "remove", "flush folder", "rename"};
+    if (last == FinalFlush::kNow) expected.push_back("flush folder");
+    EXPECT_EQ(changes(files), expected);
+  }
+  TempDir dir;
+  RealFileSystem real;
+  NoLinksFileSystem across(real);
+  testing_support::RecordingFileSystem files(across);
+  dir.Write("a/X.ZIP", "payload");
+  dir.MakeDir("c");
+  ASSERT_TRUE(MoveFile(files, dir.Path("a/X.ZIP"), dir.Path("c/X.ZIP")));
+  EXPECT_EQ(changes(files), (std::vector<std::string>{"remove", "copy", "flush", "rename",
+                                                      "flush folder", "remove"}));
+  EXPECT_EQ(files.Count(testing_support::Call::kFlushFolder, "/c"), 1u);
+  EXPECT_EQ(files.calls().back().path, dir.Path("a/X.ZIP"));
+}
+
 TEST(SafeFilesTest, LeftoversOfEndedProcessesGoOthersStay) {
   TempDir dir;
   RealFileSystem files;
@@ -136,6 +184,25 @@ TEST(RunLockTest, ASecondLockerIsRefusedAndToldTheHolder) {
   EXPECT_EQ(conflict.holder, static_cast<long>(getpid()));
   held.reset();
   EXPECT_TRUE(second.LockExclusive({dir.Path("netmail")}, &conflict));
+}
+
+// A command locks the folders it changes while the run's own lock holds some
+// of them already: those count as taken, and releasing the command's lock
+// leaves the run's lock in force.
+TEST(RunLockTest, ALockOfTheSameProcessCountsAsTakenAndOutlivesTheSecond) {
+  TempDir dir;
+  dir.MakeDir("netmail");
+  dir.MakeDir("up");
+  RealFileSystem files, other;
+  LockConflict conflict;
+  auto run = files.LockExclusive({dir.Path("netmail")}, &conflict);
+  ASSERT_TRUE(run);
+  auto command = files.LockExclusive({dir.Path("netmail"), dir.Path("up")}, &conflict);
+  ASSERT_TRUE(command);
+  EXPECT_FALSE(other.LockExclusive({dir.Path("up")}, &conflict));
+  command.reset();
+  EXPECT_TRUE(other.LockExclusive({dir.Path("up")}, &conflict));
+  EXPECT_FALSE(other.LockExclusive({dir.Path("netmail")}, &conflict));
 }
 
 }  // namespace

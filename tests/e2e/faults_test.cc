@@ -196,31 +196,46 @@ TEST_F(FaultBoard, FullDiskDuringAPoolMergeKeepsTheOldPoolForTheLists) {
             CrLf({"OLD.ZIP Old tool", "ARC.ZIP Old archiver", "NEW.ZIP From the pool"}));
 }
 
-// A reply too large for the disk leaves no trace: no message, cut short or
-// whole, and no temporary file in the folder. The request is not marked, so
-// that the next run answers it; the next request is answered.
-TEST_F(FaultBoard, FullDiskDuringAReplyLeavesNoPartialMessage) {
+// A reply too large for the disk cannot even go into the robot's journal,
+// where every reply goes before it is written: the robot stops answering in
+// that area and says so, and leaves no trace: no message, cut short or whole,
+// no temporary file, no request marked. The next run, with room on the disk,
+// answers both requests once.
+TEST_F(FaultBoard, FullDiskDuringAReplyLeavesNoTraceAndTheNextRunAnswersOnce) {
   board.Write("help.txt", JoinCrLf(NumberedLines("Help line ", 100)));
   Configure({});
   board.Write("netmail/1.msg", RequestBytes("FileBot", "H\r"));
   board.Write("netmail/2.msg", RequestBytes("FileBot", "X\r"));
+  const auto names = [this] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(board.Path("netmail"))) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
 
   RunSettings settings;
   settings.fileSizeLimit = kDiskRoom;
-  const RunResult run = Run({"SCAN", "-x1"}, settings);
-
+  RunResult run = Run({"SCAN", "-x1"}, settings);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(board.Path("netmail"))) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"1.msg", "2.msg", "3.msg"}));
-  EXPECT_EQ(MessageAttributes(board.Read("netmail/1.msg")), 0x0001u);
-  EXPECT_EQ(MessageAttributes(board.Read("netmail/2.msg")), 0x0005u);
-  EXPECT_TRUE(Contains(run.output, "Reply to 1.Msg not written, request left for the next run\n"))
+  EXPECT_TRUE(Contains(run.output, "Cannot write netmail/.tessaron-journal (File too large), the "
+                                   "rest of message area netmail is left for the next run\n"))
       << run.output;
-  const std::string answer = MessageText(board.Read("netmail/3.msg"));
+  EXPECT_TRUE(HasLogLine(board, "Cannot write netmail/.tessaron-journal (File too large), the rest "
+                                "of message area netmail is left for the next run"));
+  EXPECT_EQ(names(), (std::vector<std::string>{".tessaron-journal", "1.msg", "2.msg"}));
+  EXPECT_EQ(MessageAttributes(board.Read("netmail/1.msg")), 0x0001u);
+  EXPECT_EQ(MessageAttributes(board.Read("netmail/2.msg")), 0x0001u);
+
+  run = Run({"SCAN", "-x1"}, RunSettings{});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{".tessaron-journal", "1.msg", "2.msg", "3.msg", "4.msg"}));
+  EXPECT_EQ(MessageAttributes(board.Read("netmail/1.msg")), 0x0005u);
+  EXPECT_EQ(MessageAttributes(board.Read("netmail/2.msg")), 0x0005u);
+  EXPECT_TRUE(Contains(MessageText(board.Read("netmail/3.msg")), "Help line 0100"));
+  const std::string answer = MessageText(board.Read("netmail/4.msg"));
   EXPECT_TRUE(Contains(answer, "\r    X\rError: Command unknown\r")) << answer;
 }
 

@@ -163,7 +163,10 @@ void CheckTheBoardHeld(const HostileBoard& board, const RunResult& run) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(board.root.path())) {
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
-    EXPECT_NE(name[0], '.') << entry.path();
+    // The robot's journal of a message area is its only hidden file.
+    if (!name.ends_with("tessaron-journal")) {
+      EXPECT_NE(name[0], '.') << entry.path();
+    }
     const std::string relative = entry.path().string().substr(board.root.path().size() + 1);
     if (name == "Tessaron.Cfg" || std::ranges::count(board.requests, relative) > 0) continue;
     EXPECT_FALSE(Contains(board.root.Read(relative), kPassword)) << relative;

@@ -190,8 +190,7 @@ TEST_P(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
   // The edited catalog, whose moved file's line left it for the target
   // catalog, and its backup (as D left it); the moved file.
   EXPECT_EQ(board.Read("board/up/files.bbs"), CrLf({"README.TXT Read this"}));
-  EXPECT_EQ(board.Read("board/up/files.BAK"),
-            CrLf({"ARC.ZIP New archiver", "README.TXT Read this"}));
+  EXPECT_EQ(board.Read("board/up/files.BAK"), kCatalog);
   EXPECT_FALSE(board.Exists("board/up/files.TMP"));
   EXPECT_FALSE(board.Exists("board/up/ARC.ZIP"));
   EXPECT_EQ(board.Read("board/tools/arc.zip"), "archive");

@@ -144,7 +144,7 @@ SquishTestMessage SquishRequest(const std::string& to, const std::string& text) 
   return m;
 }
 
-SquishReadBack ReadSquishBase(const std::string& sqd, const std::string& sqi) {
+SquishReadBack ReadSquishBase(const std::string& sqd, const std::string& sqi, bool markMayLag) {
   SquishReadBack r;
   if (sqd.size() < 256 || Get(sqd, 0, 2) != 256 || Get(sqd, 130, 2) != 28) {
     r.problem = "base header";
@@ -158,8 +158,11 @@ SquishReadBack ReadSquishBase(const std::string& sqd, const std::string& sqi) {
   if (r.endFrame > sqd.size()) r.problem = "end_frame past the file";
   if (sqi.size() < r.count * 12u) r.problem = "index shorter than the count";
   uint32_t offset = Get(sqd, 104, 4), previous = 0;
-  for (uint32_t n = 0; offset != 0 && r.problem.empty(); ++n) {
-    if (n >= r.count || offset + 28u + kMessageHeader > sqd.size() ||
+  // The walk stops after the count-th frame: a next link from it to a frame
+  // the header does not count is what an append interrupted before its header
+  // was written leaves, and harmless to every reader.
+  for (uint32_t n = 0; offset != 0 && n < r.count && r.problem.empty(); ++n) {
+    if (offset + 28u + kMessageHeader > sqd.size() ||
         Get(sqd, offset, 4) != kFrameId || Get(sqd, offset + 8, 4) != previous ||
         Get(sqd, offset + 24, 2) != 0) {
       r.problem = "frame " + std::to_string(n + 1);
@@ -184,7 +187,8 @@ SquishReadBack ReadSquishBase(const std::string& sqd, const std::string& sqi) {
     m.uid = Get(sqi, n * 12 + 4, 4);
     m.indexHash = Get(sqi, n * 12 + 8, 4);
     if (Get(sqi, n * 12, 4) != offset) r.problem = "index record " + std::to_string(n + 1);
-    if (m.indexHash != (SquishHashOf(m.to) | (m.attributes & 4 ? 0x80000000u : 0))) {
+    const uint32_t expected = SquishHashOf(m.to) | (m.attributes & 4 ? 0x80000000u : 0);
+    if (m.indexHash != expected && !(markMayLag && (m.indexHash ^ expected) == 0x80000000u)) {
       r.problem = "index hash " + std::to_string(n + 1);
     }
     if (m.headerUid != m.uid || (n > 0 && m.uid <= r.messages.back().uid) || m.uid >= r.nextUid) {

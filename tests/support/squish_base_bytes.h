@@ -45,9 +45,11 @@ SquishFiles BuildSquishBase(const SquishTestBase& base);
 // INTL in the control information, no NULs, a Via line after the text.
 SquishTestMessage SquishRequest(const std::string& to, const std::string& text);
 
-// What a base holds, read by walking the chain from its first frame and
-// checked against the header and the index; `problem` names the first
-// inconsistency, empty when there is none.
+// What a base holds, read by walking the chain from its first frame up to the
+// header's count and checked against the header and the index; `problem`
+// names the first inconsistency, empty when there is none. With `markMayLag`
+// an index read bit that the header does not have yet (a mark interrupted
+// between its two writes) is no inconsistency.
 struct SquishReadMessage {
   uint32_t offset = 0, uid = 0, indexHash = 0, attributes = 0, headerUid = 0;
   std::string from, to, subject, ftsDate;
@@ -60,7 +62,8 @@ struct SquishReadBack {
   uint32_t count = 0, nextUid = 0, endFrame = 0, maxMessages = 0;
   std::vector<SquishReadMessage> messages;
 };
-SquishReadBack ReadSquishBase(const std::string& sqd, const std::string& sqi);
+SquishReadBack ReadSquishBase(const std::string& sqd, const std::string& sqi,
+                              bool markMayLag = false);
 
 // The to-name hash of the index, computed here on its own.
 uint32_t SquishHashOf(const std::string& name);

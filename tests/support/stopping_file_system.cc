@@ -32,10 +32,40 @@ class StoppingSink : public ByteSink {
   bool closed_ = false;
 };
 
+class StoppingUpdate : public UpdateFile {
+ public:
+  StoppingUpdate(std::unique_ptr<UpdateFile> inner, StoppingFileSystem& owner)
+      : inner_(std::move(inner)), owner_(owner) {}
+  long ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    return inner_->ReadAt(offset, buffer, size);
+  }
+  bool WriteAt(uint64_t offset, const char* data, size_t size) override {
+    owner_.Step();
+    return inner_->WriteAt(offset, data, size);
+  }
+  bool Size(uint64_t* size) override { return inner_->Size(size); }
+  bool Sync() override {
+    owner_.Step();
+    return inner_->Sync();
+  }
+  bool TryLockFirstByte() override { return inner_->TryLockFirstByte(); }
+  void UnlockFirstByte() override { inner_->UnlockFirstByte(); }
+
+ private:
+  std::unique_ptr<UpdateFile> inner_;
+  StoppingFileSystem& owner_;
+};
+
 }  // namespace
 
+std::unique_ptr<UpdateFile> StoppingFileSystem::OpenForUpdate(std::string_view path) {
+  auto file = inner().OpenForUpdate(path);
+  if (!file) return nullptr;
+  return std::make_unique<StoppingUpdate>(std::move(file), *this);
+}
+
 void StoppingFileSystem::Step() {
-  if (stopAt_ != 0 && ++steps_ == stopAt_) _exit(kStoppedExitCode);
+  if (++steps_ == stopAt_) _exit(kStoppedExitCode);
 }
 
 std::unique_ptr<ByteSink> StoppingFileSystem::OpenForWriting(std::string_view path,

@@ -1,9 +1,10 @@
 // A file system that passes everything to another one and ends the process
-// (_exit, no clean-up, as a kill or a power cut would) right before its N-th
-// call that changes something on the disk: a create or open for writing, a
-// write, a flush, a close of a written file, a remove, a rename, a hard link,
-// a copy. Crash tests run the driver in a child process over it, once for
-// every N, until a run completes without reaching N.
+// (_exit, no clean-up, as a kill would) right before its N-th call that
+// changes something on the disk: a create or open for writing, a write, a
+// flush, a close of a written file, a remove, a rename, a hard link, a copy,
+// a flush of a folder, and a write or flush of a file changed in place (a
+// message base). Crash tests run the driver in a child process over it, once
+// for every N, until a run completes without reaching N.
 #ifndef TESSARON_TESTS_SUPPORT_STOPPING_FILE_SYSTEM_H_
 #define TESSARON_TESTS_SUPPORT_STOPPING_FILE_SYSTEM_H_
 
@@ -25,6 +26,8 @@ class StoppingFileSystem : public ForwardingFileSystem {
 
   // Counts one changing call; ends the process when it is the N-th.
   void Step();
+  // The changing calls counted so far.
+  unsigned steps() const { return steps_; }
 
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
   FileResult Remove(std::string_view path) override {
@@ -51,6 +54,7 @@ class StoppingFileSystem : public ForwardingFileSystem {
     Step();
     return inner().SyncDirectory(directory);
   }
+  std::unique_ptr<UpdateFile> OpenForUpdate(std::string_view path) override;
 
  private:
   unsigned stopAt_;

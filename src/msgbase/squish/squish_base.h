@@ -14,9 +14,10 @@
 // - Every change is made under the exclusive record lock on byte 0 of the
 //   data file that other FidoNet programs take, retried for a bounded time;
 //   a base that stays locked is not written.
-// - A request is marked by rewriting its header in place (and the read bit of
-//   its index record), after finding it again by its unique id under the lock,
-//   since another program may have renumbered the base.
+// - A request is marked by rewriting its header in place, after the read bit
+//   of its index record (flushed, so that the two never disagree for good),
+//   after finding it again by its unique id under the lock, since another
+//   program may have renumbered the base.
 // - A new message is appended at the logical end of the data: the frame first,
 //   then the link from the previous frame (both flushed), the index record
 //   (flushed), and the base header last, so that a crash or a power cut at any

@@ -189,7 +189,7 @@ TEST_F(SquishBaseTest, AppendsAReplyWhoseFramesIndexAndHeaderAnIndependentReader
 
 // The frame and the index record are flushed before the base header that
 // publishes them is written; Sync flushes that header, once; a mark flushes
-// nothing.
+// the index's read bit before the header, and not the header.
 TEST_F(SquishBaseTest, AnAppendIsFlushedBeforeTheHeaderPublishesItAndSyncFlushesTheHeader) {
   SquishTestBase base;
   base.messages = {SquishRequest("Tessaron", "H\r")};
@@ -200,7 +200,9 @@ TEST_F(SquishBaseTest, AnAppendIsFlushedBeforeTheHeaderPublishesItAndSyncFlushes
   NetmailMessage request;
   ASSERT_EQ(area->ReadMessage(1, &request), MessageStatus::kDone);
   ASSERT_EQ(area->MarkReceived(1), MessageStatus::kDone);
-  EXPECT_EQ(files.Flushes(), 0u);
+  EXPECT_EQ(files.Count(Call::kFlush, "net.sqi"), 1u);
+  EXPECT_EQ(files.Flushes(), 1u);
+  files.Clear();
   ASSERT_EQ(Reply(*area, "Joe User", "x"), 2u);
   EXPECT_EQ(files.Count(Call::kFlush, "net.sqd"), 1u);
   EXPECT_EQ(files.Count(Call::kFlush, "net.sqi"), 1u);

@@ -52,7 +52,8 @@ bool AppendSquishMessage(SquishFiles& files, const MessageHeader& header, std::s
 
 // Rewrites the header of the message with unique id `uid` under the lock:
 // only the fields in which `after` differs from `before`, and the read bit of
-// its index record. Nothing is flushed (see message_base.h).
+// its index record, which is written and flushed first (the header itself is
+// not flushed, see message_base.h).
 bool RewriteSquishHeader(SquishFiles& files, uint32_t uid, const MessageHeader& before,
                          const MessageHeader& after);
 

@@ -151,12 +151,19 @@ bool Rewrite(SquishFiles& files, uint32_t uid, const MessageHeader& before,
     return false;
   }
   PatchSquishMessageHeader(before, after, &bytes);
-  if (!files.data->WriteAt(at, bytes.data(), bytes.size())) return false;
-  // The index keeps its hash and follows the read mark in bit 31.
+  // The index keeps its hash and follows the read mark in bit 31. It is
+  // written and flushed first: a run killed or a power cut between the two
+  // writes leaves the header unmarked, so the next run marks the message
+  // again and both agree; the other order would leave them disagreeing for
+  // good, which other readers take for damage.
   const uint32_t hash = (record.hash & ~kSquishIndexReadBit) |
                         (after.attributes & kSquishAttributeRead ? kSquishIndexReadBit : 0);
-  if (hash == record.hash) return true;
-  return Put32At(*files.index, uint64_t{position} * kSquishIndexRecordSize + 8, hash);
+  if (hash != record.hash &&
+      (!Put32At(*files.index, uint64_t{position} * kSquishIndexRecordSize + 8, hash) ||
+       !files.index->Sync())) {
+    return false;
+  }
+  return files.data->WriteAt(at, bytes.data(), bytes.size());
 }
 
 }  // namespace
