@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   section.type = tessaron::SectionType::kMailScan;
   section.name = std::make_shared<std::string>("NETMAIL");
   section.DescPool = std::make_shared<std::string>("POOL.TXT");
+  section.MailNode = {"2:240/1"};
   section.MailPasswd = {"2:240/5.1 Secret"};
   section.MailOrigin = std::make_shared<std::string>("Fuzz BBS");
   tessaron::AreaTable areas;
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessaron::SystemCommandProcessor commands;
   const tessaron::Platform platform{scope.files, scope.clock, commands};
   tessaron::MessageBases library(scope.files);
-  tessaron::ReplySerials serials;
-  tessaron::ScanMailSection(section, areas, platform, library, serials);
+  tessaron::RobotRun run(scope.clock.Now());
+  tessaron::ScanMailSection(section, areas, platform, library, run);
   return 0;
 }

@@ -166,7 +166,7 @@ TEST_F(ScanAreaListTest, SkipsSectionsItCannotUse) {
        List(),
        {" \t "},
        "Collecting areas from " + List() + "\nAreaLine missing, skipped.\n",
-       {"AreaLine  \t  contains no valid items"}},
+       {"AreaLine  ?  contains no valid items"}},  // the log shows a tab as '?'
       {"list missing",
        missing,
        {"^P"},

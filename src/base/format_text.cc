@@ -15,4 +15,10 @@ void AppendFormatV(std::string* out, const char* format, va_list args) {
   std::vsnprintf(out->data() + start, static_cast<size_t>(needed) + 1, format, args);
 }
 
+void MaskControlBytes(std::string* text, size_t from, size_t to) {
+  for (size_t i = from; i < to && i < text->size(); ++i) {
+    if (IsControlByte(static_cast<unsigned char>((*text)[i]))) (*text)[i] = '?';
+  }
+}
+
 }  // namespace tessaron

@@ -51,6 +51,7 @@ constexpr KeywordUse kKeywordUse[] = {
     {"MailNode", kGM},
     {"MailOrigin", kGM},
     {"MailPasswd", kGM},
+    {"MailTime", kGM},
     {"MaxDays", kGL},
     {"MaxFiles", kGL},
     {"MaxLevel", kGL},

@@ -103,6 +103,7 @@ class RunCheckTest : public testing::Test {
       "MailHelp   {d}HELP.TXT",            // 16
       "MailScan   ${d}SQUISH\\BASE",       // 17
       "MailHelp   {d}HELP.TXT",            // 18
+      "MailNode   2:240/1",                // 19
   };
 
   TempDir dir_;
@@ -193,9 +194,12 @@ TEST_F(RunCheckTest, EveryProblemIsReportedAtItsLine) {
       At(25) + "MailScan $" + d + "SQUISH\\BAD: " + d +
           "SQUISH\\BAD.sqd is not a Squish base: its "
           "header does not check",
+      At(25) + "MailScan $" + d + "SQUISH\\BAD: no MailNode, so the robot answers no request here",
       At(27) + "MailScan $" + d + "SQUISH\\NONE: the Squish file " + d +
           "SQUISH\\NONE.sqd cannot be read: No such file or directory",
-      dir_.Path("Tessaron.Cfg") + ": 23 problems found",
+      At(27) + "MailScan $" + d +
+          "SQUISH\\NONE: no MailNode, so the robot answers no request here",
+      dir_.Path("Tessaron.Cfg") + ": 25 problems found",
   };
   std::string joined;
   for (const std::string& line : expected) joined += line + "\n";

@@ -287,6 +287,7 @@ TEST_F(ConfigurationReaderTest, EveryKeywordFillsItsOwnField) {
        [](const SectionRecord& s) { return Shown(s.MailOrigin); }, "Test Board"},
       {"MailPasswd", "2:240/5 Secret",
        [](const SectionRecord& s) { return Shown(s.MailPasswd); }, "[2:240/5 Secret]"},
+      {"MailTime", "35", [](const SectionRecord& s) { return Shown(s.MailTime); }, "35"},
       {"MaxDays", "36", [](const SectionRecord& s) { return Shown(s.MaxDays); }, "36"},
       {"MaxFiles", "37", [](const SectionRecord& s) { return Shown(s.MaxFiles); }, "37"},
       {"MaxLevel", "38", [](const SectionRecord& s) { return Shown(s.MaxLevel); }, "38"},

@@ -59,6 +59,7 @@ const KeywordEntry KeywordTable[kKeywordCount] = {
     String("MailOrigin", &SectionRecord::MailOrigin),
     List("MailPasswd", &SectionRecord::MailPasswd),
     Section("MailScan", SectionType::kMailScan),
+    Number("MailTime", &SectionRecord::MailTime),
     Number("MaxDays", &SectionRecord::MaxDays),
     Number("MaxFiles", &SectionRecord::MaxFiles),
     Number("MaxLevel", &SectionRecord::MaxLevel),

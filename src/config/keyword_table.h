@@ -1,6 +1,6 @@
-// The vocabulary of the configuration file: 41 keywords (the 36 of the
-// original vocabulary, ArchiveDesc, CodePage, GroupedSizes, JoinLines and
-// Keep8Bit), each
+// The vocabulary of the configuration file: 42 keywords (the 36 of the
+// original vocabulary, ArchiveDesc, CodePage, GroupedSizes, JoinLines, Keep8Bit
+// and MailTime), each
 // with the kind of value it takes and the SectionRecord field it fills.
 #ifndef TESSARON_CONFIG_KEYWORD_TABLE_H_
 #define TESSARON_CONFIG_KEYWORD_TABLE_H_
@@ -27,8 +27,9 @@ struct KeywordEntry {
 // Deviation: keywords beyond the original 36: CodePage, for HTML lists (the
 // original vocabulary has no web pages and no conversion to UTF-8), the
 // opt-in options for real boards' text GroupedSizes, JoinLines and Keep8Bit,
-// and ArchiveDesc, descriptions from the files' archives.
-constexpr size_t kKeywordCount = 41;
+// ArchiveDesc, descriptions from the files' archives, and MailTime, the mail
+// robot's time in a run.
+constexpr size_t kKeywordCount = 42;
 
 // The rows, ordered by keyword name in the shared compare's order.
 extern const KeywordEntry KeywordTable[kKeywordCount];

@@ -10,7 +10,7 @@ namespace tessaron {
 namespace {
 
 TEST(KeywordTableTest, HoldsItsRowsInSharedCompareOrder) {
-  ASSERT_EQ(std::size(KeywordTable), 41u);
+  ASSERT_EQ(std::size(KeywordTable), 42u);
   for (size_t i = 1; i < kKeywordCount; ++i) {
     SCOPED_TRACE(KeywordTable[i].keyword);
     EXPECT_LT(CompareText(KeywordTable[i - 1].keyword, KeywordTable[i].keyword), 0);
@@ -54,6 +54,7 @@ TEST(KeywordTableTest, KindsAndFields) {
   EXPECT_EQ(FindKeyword("JoinLines")->number, &SectionRecord::JoinLines);
   EXPECT_EQ(FindKeyword("CodePage")->number, &SectionRecord::CodePage);
   EXPECT_EQ(FindKeyword("ArchiveDesc")->number, &SectionRecord::ArchiveDesc);
+  EXPECT_EQ(FindKeyword("MailTime")->number, &SectionRecord::MailTime);
   EXPECT_EQ(FindKeyword("DescPool")->text, &SectionRecord::DescPool);
   EXPECT_EQ(FindKeyword("MailPasswd")->list, &SectionRecord::MailPasswd);
 }

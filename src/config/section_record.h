@@ -106,6 +106,9 @@ struct SectionRecord {
   SharedText configFile;
   unsigned line = 0;
   std::vector<SettingLine> settingLines;
+  // Not one of the original keywords: the mail robot's time in a run, in
+  // minutes (below 1: no limit); once it is up, requests wait for the next run.
+  int16_t MailTime = 10;
 };
 
 // The first line template of a section (the only one any consumer uses), or

@@ -5,11 +5,13 @@
 #ifndef TESSARON_MAIL_CATALOG_COMMANDS_H_
 #define TESSARON_MAIL_CATALOG_COMMANDS_H_
 
+#include <string>
 #include <string_view>
 
 #include "areas/area_table.h"
 #include "config/section_record.h"
 #include "mail/command_log.h"
+#include "mail/move_rules.h"
 #include "mail/pool_cache.h"
 #include "mail/reply_text.h"
 #include "msgbase/message_base.h"
@@ -17,7 +19,17 @@
 
 namespace tessaron {
 
-// H: appends the help file (MailHelp, or "Tessaron.Use").
+// The help file of a section: MailHelp, or "Tessaron.Use" in the current folder.
+std::string HelpFilePath(const SectionRecord& section);
+
+// What a handler returns: non-zero for success. M returns kCommandPartlyDone
+// when the file moved but a catalog could not be replaced; it says so in the
+// reply itself.
+constexpr int kCommandFailed = 0;
+constexpr int kCommandDone = 1;
+constexpr int kCommandPartlyDone = 2;
+
+// H: appends the help file.
 int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files);
 
 // F: appends the pool entries whose name begins with the search text. The
@@ -39,10 +51,12 @@ int CheckPassword(const SectionRecord& section, std::string_view line, const Net
 int DescribeFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
                  ReplyText& reply, FileSystem& files, CommandLog& log);
 
-// M: moves a file from one area's download folder to another's and adds its
-// catalog lines to the target catalog.
+// M: moves a file from one area's download folder to another's, its catalog
+// lines leaving the source catalog as they enter the target catalog; never a
+// file that `board` or the rules of move_rules.h hold back. `log` hears what
+// it will change before it changes anything.
 int MoveAreaFile(const SectionRecord& section, std::string_view line, const AreaTable& areas,
-                 ReplyText& reply, FileSystem& files, CommandLog& log);
+                 ReplyText& reply, FileSystem& files, CommandLog& log, const ProtectedFiles& board);
 
 // Finishes a D or M command that an interrupted run began (finish_command.cc):
 // what the board shows as not done is done now; the command's result.

@@ -6,11 +6,13 @@
 #define TESSARON_MAIL_CATALOG_EDIT_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "areas/area_table.h"
 #include "config/section_record.h"
+#include "files/catalog_replacement.h"
 #include "platform/file_system.h"
 #include "textio/text_file.h"
 
@@ -59,6 +61,13 @@ bool ForEachCatalogPiece(TextReader& catalog, Copy copy) {
   }
   return !catalog.failed();
 }
+
+// A catalog's new content `bytes` written and flushed under its temporary
+// name (files/catalog_replacement.h), ready to be put in place; none (and no
+// temporary file) when that failed, said on the console.
+std::optional<CatalogReplacement> WriteCatalogReplacement(FileSystem& files,
+                                                          const std::string& catalog,
+                                                          std::string_view bytes);
 
 // The checksum of a file's bytes; kNoFile for a file that is not there.
 constexpr uint64_t kNoFile = 0;

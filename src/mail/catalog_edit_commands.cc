@@ -9,6 +9,7 @@
 
 #include "base/checksum.h"
 #include "base/compare.h"
+#include "base/format_text.h"
 #include "base/text_helpers.h"
 #include "files/catalog_line.h"
 #include "files/catalog_replacement.h"
@@ -22,11 +23,26 @@ namespace tessaron {
 
 namespace {
 
-// Writes the catalog with every line of `fileName` replaced to `temporary`,
-// flushed. The number of lines replaced, or -1 when the catalog could not be
-// read or the file written.
+constexpr char kEndOfText = 0x1A;  // Ctrl-Z, where DOS programs stop reading a text
+
+// Deviation (safety): a new description's control bytes become blanks; one
+// holding ^Z (the end of a text file to DOS programs) is refused, and so is
+// one that makes the line longer than a catalog reader's piece, whose rest
+// would read as a line of its own: an entry that no D could remove.
+// The catalog line `name` and `text` make, or none when it is refused.
+std::optional<std::string> DescribedLine(std::string_view name, std::string_view text) {
+  if (text.find(kEndOfText) != std::string_view::npos) return std::nullopt;
+  std::string line = CatalogName(name) + " ";
+  if (line.size() + text.size() > kCatalogPiece) return std::nullopt;
+  for (const char c : text) line += IsControlByte(static_cast<unsigned char>(c)) ? ' ' : c;
+  return line;
+}
+
+// Writes the catalog with every line of `fileName` replaced by `newLine` to
+// `output`, flushed. The number of lines replaced, or -1 when the catalog
+// could not be read or the file written.
 long WriteDescribed(TextReader& catalog, TextWriter& output, std::string_view fileName,
-                    std::string_view description) {
+                    std::string_view newLine) {
   long replaced = 0;
   bool replacing = false;  // the rest of a replaced long line is dropped too
   const bool read = ForEachCatalogPiece(catalog, [&](const std::string& piece, bool lineStart) {
@@ -35,10 +51,7 @@ long WriteDescribed(TextReader& catalog, TextWriter& output, std::string_view fi
       output.Write(piece);
     } else if (lineStart) {
       // A name with a blank is written back in quotes, so that it reads back.
-      output.Write(CatalogName(fileName));
-      output.Write(" ");
-      output.Write(description);
-      output.Write("\n");
+      output.WriteLine(newLine);
       ++replaced;
     }
   });
@@ -54,6 +67,8 @@ int DescribeFile(const SectionRecord& section, std::string_view line, const Area
                  ReplyText&, FileSystem& files, CommandLog& log) {
   std::string_view areaName, fileName, description;
   if (!SplitTwoWordsAndRest(line, &areaName, &fileName, &description)) return 0;
+  const std::optional<std::string> newLine = DescribedLine(fileName, description);
+  if (!newLine) return 0;
   const AreaEntry* area = FindArea(areas, areaName);
   if (!area) return 0;
   const std::string& catalogPath = area->record.catalogPath;
@@ -83,7 +98,7 @@ int DescribeFile(const SectionRecord& section, std::string_view line, const Area
                  files);
     return 0;
   }
-  const long replaced = WriteDescribed(catalog, output, fileName, description);
+  const long replaced = WriteDescribed(catalog, output, fileName, *newLine);
   catalog = TextReader();
   uint64_t after = kNoFile;
   // A failed or an empty edit leaves the catalog as it was; a leftover

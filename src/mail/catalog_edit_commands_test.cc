@@ -45,7 +45,7 @@ class CatalogEditTest : public ::testing::Test {
   int Move(std::string_view line) {
     CommandLog log;
     testing::internal::CaptureStdout();
-    const int result = MoveAreaFile(section, line, areas, reply, files, log);
+    const int result = MoveAreaFile(section, line, areas, reply, files, log, board);
     fflush(stdout);
     console = testing::internal::GetCapturedStdout();
     return result;
@@ -58,6 +58,7 @@ class CatalogEditTest : public ::testing::Test {
   SectionRecord section;
   AreaTable areas;
   ReplyText reply;
+  ProtectedFiles board;
   std::string console;
 };
 
@@ -103,6 +104,42 @@ TEST_F(CatalogEditTest, DescribeArguments) {
     EXPECT_TRUE(files.ListHiddenFiles(dir.Path("up")).empty()) << c.line;
     EXPECT_EQ(dir.Read("up/files.BAK") == "keep", c.result == 0) << c.line;
   }
+}
+
+// What a new description may hold: its control bytes become blanks; ^Z and a
+// line longer than a catalog reader's piece (2,047 characters, the name and
+// its blank included) refuse it, and the catalog stays as it was.
+TEST_F(CatalogEditTest, DescribeWritesOnlyALineTheCatalogReadersReadBackAsOne) {
+  const std::string room(2047 - std::string("ARC.ZIP ").size(), 'x');
+  struct Case {
+    const char* what;
+    std::string line;
+    int result;
+    std::string firstLine;  // of the catalog afterwards
+  } cases[] = {
+      {"control bytes", "D Uploads ARC.ZIP A\tB\x1b[2J\x07" "C\x7f\x01" "D\x81", 1,
+       "ARC.ZIP A B [2J C  D\x81"},
+      {"^Z", "D Uploads ARC.ZIP Before\x1a after", 0, "ARC.ZIP  Old desc"},
+      {"a line of exactly one piece", "D Uploads ARC.ZIP " + room, 1, "ARC.ZIP " + room},
+      {"one character more", "D Uploads ARC.ZIP " + room + "y", 0, "ARC.ZIP  Old desc"},
+      {"a quoted name without a blank is written plain", "D Uploads \"ARC.ZIP\" " + room, 1,
+       "ARC.ZIP " + room},
+  };
+  for (const Case& c : cases) {
+    dir.Write("up/files.bbs", kCatalog);
+    EXPECT_EQ(Describe(c.line, files), c.result) << c.what;
+    const std::string catalog = dir.Read("up/files.bbs");
+    EXPECT_EQ(catalog.substr(0, catalog.find('\r')), c.firstLine) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(catalog, kCatalog) << c.what;
+    }
+  }
+  // A name with a blank is written in quotes: the quotes count.
+  dir.Write("up/files.bbs", CrLf({"\"My File.zip\" Old"}));
+  const std::string rest(2047 - std::string("\"My File.zip\" ").size(), 'z');
+  EXPECT_EQ(Describe("D Uploads \"My File.zip\" " + rest + "z", files), 0);
+  EXPECT_EQ(Describe("D Uploads \"My File.zip\" " + rest, files), 1);
+  EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({"\"My File.zip\" " + rest}));
 }
 
 // A file name may be given in quotes, like a catalog name: it then may hold
@@ -178,16 +215,39 @@ TEST_F(CatalogEditTest, DescribeReportsCatalogsThatCannotBeOpened) {
   EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
 }
 
-TEST_F(CatalogEditTest, MoveTakesTheFileAndAppendsItsLinesToTheTarget) {
+TEST_F(CatalogEditTest, MoveTakesTheFileAndItsLinesFromTheSourceToTheTarget) {
   dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
   ASSERT_EQ(Move("M uploads arc.zip tools"), 1);
   EXPECT_EQ(console,
             "Moving " + dir.Path("up/arc.zip") + " to " + dir.Path("tools/arc.zip") + "\n");
   EXPECT_FALSE(dir.Exists("up/ARC.ZIP"));
   EXPECT_EQ(dir.Read("tools/arc.zip"), "archive");
-  EXPECT_EQ(dir.Read("up/files.bbs"), kCatalog);
+  EXPECT_EQ(dir.Read("up/files.bbs"), CrLf({" continuation", "readme.txt Read me"}));
   EXPECT_EQ(dir.Read("tools/FILES.BBS"),
             CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"}));
+  EXPECT_FALSE(dir.Exists("up/files.BAK") || dir.Exists("tools/FILES.BAK"));
+}
+
+// Moved back and forth, a file's lines never multiply: each catalog is as it
+// would be after one move.
+TEST_F(CatalogEditTest, MovingAFileBackAndForthNeverGrowsACatalog) {
+  dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
+  for (int round = 0; round < 5; ++round) {
+    ASSERT_EQ(Move("M Uploads ARC.ZIP Tools"), 1) << round;
+    ASSERT_EQ(Move("M Tools ARC.ZIP Uploads"), 1) << round;
+  }
+  EXPECT_EQ(dir.Read("up/files.bbs"),
+            CrLf({" continuation", "readme.txt Read me", "ARC.ZIP  Old desc", "arc.zip Second"}));
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), CrLf({"OLD.ZIP Old"}));
+  EXPECT_EQ(dir.Read("up/ARC.ZIP"), "archive");
+  // Two areas that share a catalog keep it as it is.
+  AddArea("Shared", dir.Path("tools/FILES.BBS"), dir.Path("shared/"));
+  dir.MakeDir("shared");
+  dir.Write("tools/NEW.ZIP", "new");
+  dir.Write("tools/FILES.BBS", CrLf({"NEW.ZIP New", "OLD.ZIP Old"}));
+  ASSERT_EQ(Move("M Tools NEW.ZIP Shared"), 1);
+  EXPECT_EQ(dir.Read("tools/FILES.BBS"), CrLf({"NEW.ZIP New", "OLD.ZIP Old"}));
+  EXPECT_EQ(dir.Read("shared/NEW.ZIP"), "new");
 }
 
 TEST_F(CatalogEditTest, MoveTakesAQuotedName) {
@@ -215,7 +275,7 @@ TEST_F(CatalogEditTest, MoveUsesTheDownloadFoldersAndEditsTheCatalogsWhereTheyAr
   EXPECT_FALSE(dir.Exists("files/GAMES/DOOM.ZIP"));
   EXPECT_EQ(dir.Read("files/TEXTS/DOOM.ZIP"), "doom");
   EXPECT_FALSE(dir.Exists("lists/DOOM.ZIP"));
-  EXPECT_EQ(dir.Read("lists/games.bbs"), CrLf({"DOOM.ZIP A game"}));
+  EXPECT_EQ(dir.Read("lists/games.bbs"), "");
   EXPECT_EQ(dir.Read("lists/texts.bbs"), CrLf({"RULES.TXT Rules", "DOOM.ZIP A game"}));
 }
 
@@ -251,11 +311,42 @@ TEST_F(CatalogEditTest, MoveRefusesNamesAndPathsOutsideTheAreas) {
   EXPECT_FALSE(dir.Exists("tools/FILES.BBS"));
 }
 
-TEST_F(CatalogEditTest, AMovedFileThatNoLineNamesFails) {
+// What may be moved is checked before anything moves: a refused move moves
+// nothing and says why on the console.
+TEST_F(CatalogEditTest, OnlyACatalogedFileOfTheAreaThatTheBoardDoesNotRunOnMoves) {
   dir.Write("up/NEW.ZIP", "new");
-  EXPECT_EQ(Move("M Uploads NEW.ZIP Tools"), 0);
-  EXPECT_EQ(dir.Read("tools/NEW.ZIP"), "new");  // the file stays moved
-  EXPECT_FALSE(dir.Exists("up/NEW.ZIP"));
+  dir.Write("up/descript.ion", "ARC.ZIP x");
+  dir.Write("up/SUB/X.ZIP", "x");
+  dir.Write("up/HELP.TXT", "help");
+  dir.Write("up/files.bbs", kCatalog + CrLf({"SUB Folder", "files.bbs Me", "DESCRIPT.ION x",
+                                              "HELP.TXT Help", "TOOLS.LST x"}));
+  board.files = {dir.Path("up/HELP.TXT"), dir.Path("tools/TOOLS.LST")};
+  struct Case {
+    const char* line;
+    const char* path;  // in up/
+    const char* why;
+  } cases[] = {
+      {"M Uploads NEW.ZIP Tools", "NEW.ZIP", "is named by no line of the catalog"},
+      {"M Uploads MISSING.ZIP Tools", "MISSING.ZIP", "is no file of the area"},
+      {"M Uploads SUB Tools", "SUB", "is no file of the area"},
+      {"M Uploads files.bbs Tools", "files.bbs", "is a file of the board itself"},
+      {"M Uploads DESCRIPT.ION Tools", "DESCRIPT.ION", "is a file of the board itself"},
+      {"M Uploads help.txt Tools", "help.txt", "is a file of the board itself"},
+      // A configured file that is not there yet is not planted either.
+      {"M Uploads TOOLS.LST Tools", "TOOLS.LST", "is a file of the board itself"},
+  };
+  dir.Write("up/TOOLS.LST", "planted");
+  for (const Case& c : cases) {
+    EXPECT_EQ(Move(c.line), 0) << c.line;
+    EXPECT_EQ(console, "Not moved: " + dir.Path("up/") + c.path + " " + c.why + "\n") << c.line;
+  }
+  EXPECT_EQ(dir.Read("up/NEW.ZIP"), "new");
+  EXPECT_EQ(dir.Read("up/descript.ion"), "ARC.ZIP x");
+  EXPECT_EQ(dir.Read("up/SUB/X.ZIP"), "x");
+  EXPECT_EQ(dir.Read("up/HELP.TXT"), "help");
+  EXPECT_EQ(dir.Read("up/TOOLS.LST"), "planted");
+  EXPECT_FALSE(dir.Exists("tools/TOOLS.LST"));
+  EXPECT_FALSE(dir.Exists("tools/FILES.BBS"));
 }
 
 // A move that cannot happen for want of a source catalog leaves no empty
@@ -270,33 +361,50 @@ TEST_F(CatalogEditTest, MoveWithoutASourceCatalogCreatesNoTargetCatalog) {
 }
 
 // A move the journal recorded, found half done after a power cut: the file in
-// its new folder, the target catalog as before. The lines are added once; a
-// second finish, and the move itself again, change nothing more.
+// its new folder, either catalog or both as before. The lines leave the
+// source catalog and enter the target catalog once; a second finish, and the
+// move itself again, change nothing more.
 TEST_F(CatalogEditTest, AMoveTheJournalRecordedIsFinishedOnce) {
-  dir.Write("tools/FILES.BBS", CrLf({"OLD.ZIP Old"}));
-  const std::string before = dir.Read("tools/FILES.BBS");
-  const std::string finished = CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"});
+  const std::string targetBefore = CrLf({"OLD.ZIP Old"});
+  const std::string targetAfter = CrLf({"OLD.ZIP Old", "ARC.ZIP  Old desc", "arc.zip Second"});
+  const std::string sourceAfter = CrLf({" continuation", "readme.txt Read me"});
   CommandRecord command;
   command.intent.letter = 'M';
   command.intent.line = "M Uploads ARC.ZIP Tools";
   command.intent.catalog = dir.Path("tools/FILES.BBS");
-  command.intent.catalogBefore = Checksum(before);
-  command.intent.catalogAfter = Checksum(finished);
+  command.intent.catalogBefore = Checksum(targetBefore);
+  command.intent.catalogAfter = Checksum(targetAfter);
   command.intent.source = dir.Path("up/ARC.ZIP");
   command.intent.target = dir.Path("tools/ARC.ZIP");
   command.intent.lines = CrLf({"ARC.ZIP  Old desc", "arc.zip Second"});
+  command.intent.sourceCatalog = dir.Path("up/files.bbs");
+  command.intent.sourceBefore = Checksum(kCatalog);
+  command.intent.sourceAfter = Checksum(sourceAfter);
   command.intent.result = true;
-  std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
-  CommandLog log;
-  EXPECT_TRUE(FinishCommand(section, areas, command, files, log));
-  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
-  EXPECT_TRUE(FinishCommand(section, areas, command, files, log));
-  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
-  EXPECT_EQ(dir.Read("tools/ARC.ZIP"), "archive");
-  EXPECT_FALSE(dir.Exists("up/ARC.ZIP"));
-  // Without the journal nothing is guessed from the disk: the move fails.
-  EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
-  EXPECT_EQ(dir.Read("tools/FILES.BBS"), finished);
+  // Killed before either catalog, after the target catalog, before the file.
+  const struct {
+    std::string target, source;
+    bool fileMoved;
+  } states[] = {{targetBefore, kCatalog, true}, {targetAfter, kCatalog, true},
+                {targetBefore, kCatalog, false}};
+  for (const auto& state : states) {
+    dir.Write("tools/FILES.BBS", state.target);
+    dir.Write("up/files.bbs", state.source);
+    if (state.fileMoved) std::filesystem::rename(dir.Path("up/ARC.ZIP"), dir.Path("tools/ARC.ZIP"));
+    CommandLog log;
+    EXPECT_TRUE(FinishCommand(section, areas, command, files, log));
+    EXPECT_EQ(dir.Read("tools/FILES.BBS"), targetAfter);
+    EXPECT_EQ(dir.Read("up/files.bbs"), sourceAfter);
+    EXPECT_TRUE(FinishCommand(section, areas, command, files, log));
+    EXPECT_EQ(dir.Read("tools/FILES.BBS"), targetAfter);
+    EXPECT_EQ(dir.Read("up/files.bbs"), sourceAfter);
+    EXPECT_EQ(dir.Read("tools/ARC.ZIP"), "archive");
+    EXPECT_FALSE(dir.Exists("up/ARC.ZIP"));
+    // Without the journal nothing is guessed from the disk: the move fails.
+    EXPECT_EQ(Move("M Uploads ARC.ZIP Tools"), 0);
+    EXPECT_EQ(dir.Read("tools/FILES.BBS"), targetAfter);
+    std::filesystem::rename(dir.Path("tools/ARC.ZIP"), dir.Path("up/ARC.ZIP"));
+  }
 }
 
 // A catalog shared with another configuration: while another run holds its

@@ -38,6 +38,12 @@ std::string_view Word(std::string_view text, size_t from) {
 }
 
 void CheckAddresses(const SectionRecord& section, Diagnostics& problems) {
+  // Without an address of its own the robot answers no request of the area.
+  if (section.MailNode.empty()) {
+    problems.Report(PlaceOf(section, section.line),
+                    "MailScan " + std::string(TextOf(section.name)) +
+                        ": no MailNode, so the robot answers no request here");
+  }
   for (size_t i = 0; i < section.MailNode.size(); ++i) {
     const std::string& node = section.MailNode[i];
     int zone = 0, net = 0, number = 0, point = 0;

@@ -1,10 +1,13 @@
 // Finishing a D or M command that an interrupted run began: the journal holds
 // what the command was doing (robot_journal.h); the board shows how far it
 // got. What is missing is done now, exactly once; what is done is left alone.
+#include <optional>
+
 #include "base/checksum.h"
 #include "base/text_helpers.h"
 #include "mail/catalog_commands.h"
 #include "mail/catalog_edit.h"
+#include "mail/catalog_move.h"
 #include "platform/safe_files.h"
 #include "runtime/console.h"
 #include "runtime/run_log.h"
@@ -53,33 +56,54 @@ bool FinishMove(const CommandIntent& intent, FileSystem& files, CommandLog& log)
   return true;
 }
 
-// The target catalog of an M with the lines added.
-bool FinishTargetCatalog(const CommandIntent& intent, bool wasComplete, FileSystem& files,
-                         CommandLog& log) {
+// Puts `bytes` in place of the catalog in one rename, as the M did.
+bool ReplaceCatalog(FileSystem& files, const std::string& catalog, std::string_view bytes,
+                    CommandLog& log) {
+  const std::optional<CatalogReplacement> names = WriteCatalogReplacement(files, catalog, bytes);
+  if (!names) return false;
+  if (!files.Rename(names->temporary, names->catalog)) {
+    (void)files.Remove(names->temporary);
+    return false;
+  }
+  log.Touched(DirectoryPart(names->catalog));
+  return true;
+}
+
+// A catalog of an M in the state the intent describes after it: when it is
+// as it was before, `change` makes it so now. False when it could not be
+// changed, or was changed by another hand before the command was done.
+template <typename Change>
+bool FinishCatalog(const std::string& catalog, uint64_t before, uint64_t after, bool wasComplete,
+                   FileSystem& files, CommandLog& log, Change change) {
   uint64_t now = kNoFile;
-  if (!FileChecksum(files, intent.catalog, &now)) return false;
-  if (now == intent.catalogAfter) {
-    log.Touched(DirectoryPart(intent.catalog));
+  if (!FileChecksum(files, catalog, &now)) return false;
+  if (now == after) {
+    log.Touched(DirectoryPart(catalog));
     return true;
   }
-  if (now != intent.catalogBefore) {
-    if (!wasComplete) ReportChanged(intent.catalog);
+  if (now != before) {
+    if (!wasComplete) ReportChanged(catalog);
     return wasComplete;  // changed by another hand after the command was done
   }
   std::string content;
   bool missing = false;
-  if (!ReadWholeFile(files, intent.catalog, &content, &missing) && !missing) return false;
-  content += intent.lines;
-  const std::string temporary = TemporaryName(intent.catalog);
-  auto sink = files.OpenForWriting(temporary, WriteMode::kTruncate);
-  bool written = sink && sink->Write(content.data(), content.size()) && sink->Sync();
-  written = sink && sink->Close() && written && files.Rename(temporary, intent.catalog);
-  if (!written) {
-    (void)files.Remove(temporary);
-    return false;
-  }
-  log.Touched(DirectoryPart(intent.catalog));
-  return true;
+  if (!ReadWholeFile(files, catalog, &content, &missing) && !missing) return false;
+  return ReplaceCatalog(files, catalog, change(content), log);
+}
+
+// The target catalog of an M with the lines added, and the source catalog
+// without them: the same content the command planned.
+bool FinishCatalogs(const CommandIntent& intent, bool wasComplete, FileSystem& files,
+                    CommandLog& log) {
+  const bool target = FinishCatalog(
+      intent.catalog, intent.catalogBefore, intent.catalogAfter, wasComplete, files, log,
+      [&](const std::string& content) { return AddCatalogLines(content, intent.lines); });
+  if (!target || intent.sourceCatalog.empty()) return target;
+  const std::string_view fileName =
+      std::string_view(intent.source).substr(DirectoryPart(intent.source).size());
+  return FinishCatalog(
+      intent.sourceCatalog, intent.sourceBefore, intent.sourceAfter, wasComplete, files, log,
+      [&](const std::string& content) { return SplitCatalogLines(content, fileName).kept; });
 }
 
 }  // namespace
@@ -90,13 +114,13 @@ bool FinishCommand(const SectionRecord& section, const AreaTable& areas,
   // The temporary files the interrupted run left in the folders it worked in.
   RemoveLeftovers(files, DirectoryPart(intent.catalog));
   if (intent.letter == 'M') RemoveLeftovers(files, DirectoryPart(intent.target));
+  if (!intent.sourceCatalog.empty()) RemoveLeftovers(files, DirectoryPart(intent.sourceCatalog));
   // A command that stopped short said what it reached; nothing to finish.
   if (command.end && !command.end->complete) return command.end->result;
   const bool complete = command.end.has_value();
   const bool result = complete ? command.end->result : intent.result;
   if (intent.letter == 'M') {
-    const bool done = FinishMove(intent, files, log) &&
-                      FinishTargetCatalog(intent, complete, files, log);
+    const bool done = FinishMove(intent, files, log) && FinishCatalogs(intent, complete, files, log);
     return done && result;
   }
   uint64_t now = kNoFile;

@@ -11,7 +11,6 @@ namespace tessaron {
 
 namespace {
 
-constexpr const char* kDefaultHelpFile = "Tessaron.Use";
 constexpr size_t kHelpPiece = 78;
 constexpr unsigned kMaxPoolMatches = 100;
 // Both searches stop early once the reply is full: a full reply takes nothing
@@ -48,8 +47,12 @@ void CopyPoolEntries(const PoolCache& pool, const std::vector<size_t>& found, Re
 
 }  // namespace
 
+std::string HelpFilePath(const SectionRecord& section) {
+  return HasText(section.MailHelp) ? *section.MailHelp : "Tessaron.Use";
+}
+
 int SendHelp(const SectionRecord& section, ReplyText& reply, FileSystem& files) {
-  const std::string path = HasText(section.MailHelp) ? *section.MailHelp : kDefaultHelpFile;
+  const std::string path = HelpFilePath(section);
   TextReader help = OpenTextFile(files, path);
   if (!help.is_open()) return 0;
   std::string piece;

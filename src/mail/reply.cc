@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "msgbase/fidonet/netmail_kludges.h"
 #include "runtime/console.h"
 
 namespace tessaron {
@@ -50,12 +51,32 @@ void PackStamp(std::time_t time, PackedDate* date, PackedTime* packedTime) {
   PackLocalTime(LocalTime(time), date, packedTime);
 }
 
-std::string BuildControlText(const NetAddress& origin, std::time_t serial) {
+std::string BuildControlText(const NetAddress& origin, std::time_t serial,
+                             std::string_view replyTo) {
   char control[255];
   std::snprintf(control, sizeof control, "\x01PID: Tessaron 2.5\x01MSGID: %u:%u/%u %08lx",
                 origin.zone, origin.net, origin.node,
                 static_cast<unsigned long>(serial) & 0xFFFFFFFFul);
-  return control;
+  std::string text = control;
+  // Deviation (safety): a reply names the request it answers, so that a robot
+  // that takes it for a request can tell (and this one does: IsReplyToRobot).
+  if (!replyTo.empty()) text.append("\x01REPLY: ").append(replyTo);
+  return text;
+}
+
+std::string MessageId(std::string_view control) {
+  for (const std::string_view item : ControlItems(control)) {
+    if (!item.starts_with("MSGID: ")) continue;
+    const std::string_view id = item.substr(7);
+    // Only an identifier that another program could have written: printable,
+    // and of a sane length (a hostile one is left out, not cut).
+    if (id.empty() || id.size() > kMaxMessageIdLength) return {};
+    for (const char c : id) {
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) return {};
+    }
+    return std::string(id);
+  }
+  return {};
 }
 
 std::string BuildTail(std::string_view originText, const NetAddress& origin) {
@@ -77,10 +98,10 @@ uint32_t ReplySerials::Next(std::time_t now) {
 }
 
 NetmailMessage BuildReply(MessageHeader header, std::string_view body, std::string_view originText,
-                          Clock& clock, ReplySerials& serials) {
+                          Clock& clock, ReplySerials& serials, std::string_view replyTo) {
   const std::time_t now = clock.Now();
   NetmailMessage reply;
-  reply.control = BuildControlText(header.origin, serials.Next(now));
+  reply.control = BuildControlText(header.origin, serials.Next(now), replyTo);
   reply.text.assign(body.substr(0, body.find('\0')));
   reply.text += BuildTail(originText, header.origin);
   PackStamp(now, &header.writtenDate, &header.writtenTime);

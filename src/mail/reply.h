@@ -38,8 +38,9 @@ class ReplySerials {
 // A reply: `header` as filled by the scan with the dates of this moment, the
 // control text with the next serial, `body` followed by the tail with
 // `originText`.
+// `replyTo` is the request's MSGID, named in a REPLY item (none when empty).
 NetmailMessage BuildReply(MessageHeader header, std::string_view body, std::string_view originText,
-                          Clock& clock, ReplySerials& serials);
+                          Clock& clock, ReplySerials& serials, std::string_view replyTo = {});
 
 // Writes a reply built by BuildReply. 1 when written, 0 when not.
 int WriteReply(MessageArea& area, const NetmailMessage& reply);
@@ -47,8 +48,16 @@ int WriteReply(MessageArea& area, const NetmailMessage& reply);
 // Stores a calendar time as local packed date and time words.
 void PackStamp(std::time_t time, PackedDate* date, PackedTime* packedTime);
 
-// The control text of a reply: PID and MSGID items, each introduced by 0x01.
-std::string BuildControlText(const NetAddress& origin, std::time_t serial);
+// The control text of a reply: PID and MSGID items, and a REPLY item naming
+// `replyTo` when it is not empty, each introduced by 0x01.
+std::string BuildControlText(const NetAddress& origin, std::time_t serial,
+                             std::string_view replyTo = {});
+
+// The MSGID of a message from its control items ("2:240/5 12345678"); empty
+// when it has none, or one longer than kMaxMessageIdLength or holding a
+// control byte (such a one is not repeated in a reply).
+constexpr size_t kMaxMessageIdLength = 128;
+std::string MessageId(std::string_view control);
 
 // The tail of a reply: the tear line, and the origin line when `originText`
 // is not empty. An origin text longer than kMaxOriginLength is cut to fit.

@@ -76,6 +76,38 @@ TEST(WriteReply, WritesControlTextBodyAndTail) {
   EXPECT_EQ(reply.header.origin, header.origin);
 }
 
+// A reply names the request it answers in a REPLY item, when the request has
+// a MSGID that can be repeated: printable, and at most 128 characters.
+TEST(WriteReply, NamesTheRequestsMsgIdInAReplyItem) {
+  FakeArea area;
+  FixedClock clock(kNow);
+  ReplySerials serials;
+  MessageHeader header;
+  header.origin = {2, 240, 100, 0};
+  struct Case {
+    std::string requestControl;
+    std::string replyItem;
+  } cases[] = {
+      {"\x01PID: GED\x01MSGID: 2:240/5 12345678\x01REPLY: 1:1/1 1", "\x01REPLY: 2:240/5 12345678"},
+      {"\x01MSGID: 2:240/5@fidonet abc", "\x01REPLY: 2:240/5@fidonet abc"},
+      {"", ""},
+      {"\x01MSGID: ", ""},
+      {"\x01MSGID: 2:240/5 \x1b[2J", ""},
+      {"\x01MSGID: " + std::string(129, 'x'), ""},
+      {"\x01MSGID: " + std::string(128, 'x'), "\x01REPLY: " + std::string(128, 'x')},
+  };
+  for (const Case& c : cases) {
+    area.messages.clear();
+    ASSERT_EQ(WriteReply(area, BuildReply(header, "", "", clock, serials,
+                                          MessageId(c.requestControl))),
+              1);
+    const std::string& control = area.messages.at(1).control;
+    const size_t msgid = control.find("\x01MSGID: 2:240/100 ");
+    ASSERT_NE(msgid, std::string::npos) << c.requestControl;
+    EXPECT_EQ(control.substr(msgid + 26), c.replyItem) << c.requestControl;
+  }
+}
+
 TEST(WriteReply, ReportsAReplyThatCannotBeWritten) {
   FakeArea area;
   FixedClock clock(kNow);

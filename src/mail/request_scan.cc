@@ -4,11 +4,10 @@
 #include "areas/disk_redir.h"
 #include "base/compare.h"
 #include "base/text_helpers.h"
-#include "mail/catalog_commands.h"
-#include "mail/command_words.h"
 #include "mail/reply.h"
-#include "mail/reply_text.h"
+#include "mail/robot_run.h"
 #include "mail/robot_scan.h"
+#include "msgbase/fidonet/netmail_kludges.h"
 #include "msgbase/message_bases.h"
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
@@ -30,7 +29,6 @@ bool IsRobotName(const SectionRecord& section, std::string_view name) {
 }
 
 bool IsRobotAddress(const SectionRecord& section, const NetAddress& address) {
-  if (section.MailNode.empty()) return true;
   for (const std::string& entry : section.MailNode) {
     int zone = 0, net = 0, node = 0, point = 0;
     ParseAddress(entry, &zone, &net, &node, &point);
@@ -42,64 +40,50 @@ bool IsRobotAddress(const SectionRecord& section, const NetAddress& address) {
   return false;
 }
 
-// Runs one command line (its first character is not white space), the
-// request's line number `index`.
-void RunCommandLine(const SectionRecord& section, const AreaTable& areas, const NetAddress& sender,
-                    std::string_view line, uint32_t index, bool* passwordGiven, ReplyText& reply,
-                    FileSystem& files, PoolCache& pool, RequestCommands& commands) {
-  const char letter = static_cast<char>(UpperCase(static_cast<unsigned char>(line[0])));
-  // Deviation (safety): the password that follows a P command word is never repeated
-  // in the reply (nor on the console or in the log).
-  const std::string_view quoted = letter == 'P' ? FirstWord(line) : line;
-  reply.AppendLine("\r    " + std::string(quoted));
-
-  int done = 0;
-  switch (letter) {
-    case 'D':
-    case 'M':
-      if (!*passwordGiven) {
-        reply.Append("Error: Need password\r");
-        return;
-      }
-      if (const std::optional<bool> recorded = commands.Recorded(index)) {
-        done = *recorded ? 1 : 0;  // done by an earlier run, never twice
-        break;
-      }
-      {
-        CommandLog log = commands.LogFor(index);
-        done = letter == 'D' ? DescribeFile(section, line, areas, reply, files, log)
-                             : MoveAreaFile(section, line, areas, reply, files, log);
-        if (log.deferred()) {
-          commands.Defer();
-          return;
-        }
-      }
-      break;
-    case 'F':
-      done = FindInPool(section, line, reply, files, pool);
-      break;
-    case 'H':
-      done = SendHelp(section, reply, files);
-      break;
-    case 'P':
-      done = CheckPassword(section, line, sender, reply);
-      if (done) *passwordGiven = true;
-      break;
-    case 'S':
-      done = SearchPool(section, line, reply, files, pool);
-      break;
-    default:
-      reply.Append("Error: Command unknown\r");
-      return;
-  }
-  if (!done) reply.Append("Error: Command failed\r");
-}
-
 }  // namespace
+
+// Deviation (safety): a message that answers one of this robot's replies is
+// no request. Its MSGIDs name one of the robot's addresses (MailNode) and a
+// serial of eight hexadecimal digits; a reply from another robot would start
+// an exchange of replies that never ends.
+bool IsReplyToRobot(const SectionRecord& section, std::string_view control) {
+  for (const std::string_view item : ControlItems(control)) {
+    if (!item.starts_with("REPLY: ")) continue;
+    const std::string_view id = item.substr(7);
+    const size_t blank = id.find(' ');
+    if (blank == std::string_view::npos) continue;
+    const std::string_view serial = id.substr(blank + 1);
+    if (serial.size() != 8 ||
+        serial.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
+      continue;
+    }
+    std::string_view address = id.substr(0, blank);
+    address = address.substr(0, address.find('@'));  // a domain says nothing more
+    int zone = -1, net = -1, node = -1, point = 0;
+    ParseAddress(address, &zone, &net, &node, &point);
+    for (const std::string& entry : section.MailNode) {
+      int ownZone = 0, ownNet = 0, ownNode = 0, ownPoint = 0;
+      ParseAddress(entry, &ownZone, &ownNet, &ownNode, &ownPoint);
+      if (zone == ownZone && net == ownNet && node == ownNode) return true;
+    }
+  }
+  return false;
+}
 
 bool IsRequest(const SectionRecord& section, const MessageHeader& header) {
   return IsRobotName(section, header.to) && IsRobotAddress(section, header.destination) &&
          !(header.attributes & kAttributeReceived) && !IsRobotName(section, header.from);
+}
+
+// Deviation (safety): the robot's time in a run is bounded (MailTime); once it
+// is up no further request is taken, and the next run goes on with the rest.
+bool RobotTimeIsUp(const SectionRecord& section, Clock& clock, RobotRun& run) {
+  if (run.timeUp()) return true;
+  if (!run.TimeIsUp(clock.Now(), section.MailTime)) return false;
+  Console("The robot's time is up (MailTime %d), requests left for the next run\n",
+          section.MailTime);
+  Log(1, "The robot's time is up (MailTime %d), requests left for the next run", section.MailTime);
+  return true;
 }
 
 std::optional<bool> RequestCommands::Recorded(uint32_t index) const {
@@ -108,31 +92,6 @@ std::optional<bool> RequestCommands::Recorded(uint32_t index) const {
 
 CommandLog RequestCommands::LogFor(uint32_t index) {
   return journal_ ? CommandLog(*journal_, key_, index, *touched_) : CommandLog();
-}
-
-std::optional<std::string> AnswerRequest(const SectionRecord& section, const AreaTable& areas,
-                                         const NetAddress& sender, std::string_view text,
-                                         FileSystem& files, PoolCache& pool,
-                                         RequestCommands& commands) {
-  ReplyText reply;
-  bool passwordGiven = false;
-  uint32_t index = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    // Lines end at every CR and LF; a run of them is one cut.
-    pos = text.find_first_not_of("\r\n", pos);
-    if (pos == std::string_view::npos) break;
-    size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(pos, end - pos);
-    pos = end;
-    if (line == "---") break;  // the tear line ends the commands
-    if (IsWhiteSpace(static_cast<unsigned char>(line[0]))) continue;
-    RunCommandLine(section, areas, sender, line, index++, &passwordGiven, reply, files, pool,
-                   commands);
-    if (commands.deferred()) return std::nullopt;
-  }
-  return reply.text();
 }
 
 MailArea MailAreaOf(const SectionRecord& section) {
@@ -160,8 +119,16 @@ LibraryStartup MailStartup(const SectionRecord& section) {
 }
 
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
-                    MessageBaseLibrary& library, ReplySerials& serials) {
+                    MessageBaseLibrary& library, RobotRun& run) {
   const std::string name(TextOf(section.name));
+  // Deviation (safety): without MailNode the robot answers nothing; it answered
+  // mail in transit for any address and signed the reply with that address.
+  if (section.MailNode.empty()) {
+    Console("No MailNode for message area %s, no request answered\n", name.c_str());
+    Log(1, "No MailNode for message area %s, no request answered", name.c_str());
+    return 0;
+  }
+  if (RobotTimeIsUp(section, platform.clock, run)) return 0;
   const MailArea mailArea = MailAreaOf(section);
   library.OpenLibrary(MailStartup(section));
   auto area = library.OpenArea(mailArea.path, kAreaOpenExisting, mailArea.type);
@@ -192,7 +159,7 @@ int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const 
     library.CloseLibrary();
     return 1;
   }
-  RobotScan scan(section, areas, platform, *area, journal, serials);
+  RobotScan scan(section, areas, platform, *area, journal, run);
   scan.Recover();
   scan.Scan();
   scan.Finish();

@@ -15,15 +15,18 @@
 #include "mail/pool_cache.h"
 #include "mail/reply.h"
 #include "mail/robot_journal.h"
+#include "mail/robot_run.h"
 #include "msgbase/message_base.h"
 #include "platform/platform.h"
 
 namespace tessaron {
 
-// Scans the message area the section names. 1 when the area could be opened,
-// 0 when not. `serials` gives the MSGID serials of the whole run.
+// Scans the message area the section names. 1 when the area could be opened
+// and scanned, 0 when not: the area cannot be opened, the section has no
+// MailNode, or the robot's time in the run is up. `run` holds what the robot
+// keeps across the sections of the run.
 int ScanMailSection(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
-                    MessageBaseLibrary& library, ReplySerials& serials);
+                    MessageBaseLibrary& library, RobotRun& run);
 
 // The message area a MailScan section names: the type its name's prefix
 // chooses, and the path after the prefix with the section's DiskRedir entries
@@ -40,10 +43,19 @@ MailArea MailAreaOf(const SectionRecord& section);
 LibraryStartup MailStartup(const SectionRecord& section);
 
 // The tests that make a message a request: to one of the robot's names, at one
-// of its addresses (when MailNode is set), not received yet, and not from one
+// of its addresses (MailNode; none without one), not received yet, and not from one
 // of the robot's own names (the robot never answers what it could have written
 // itself, so its replies never start a chain of replies).
 bool IsRequest(const SectionRecord& section, const MessageHeader& header);
+
+// True when the message's control items hold a REPLY that names a MSGID this
+// robot wrote: one of its MailNode addresses and a serial of eight
+// hexadecimal digits. Such a message is marked received and not answered.
+bool IsReplyToRobot(const SectionRecord& section, std::string_view control);
+
+// True once the robot's time in the run (MailTime) is up; says so on the
+// console and in the log the first time.
+bool RobotTimeIsUp(const SectionRecord& section, Clock& clock, RobotRun& run);
 
 // The journal's side of one request's D and M commands: the results of those
 // an earlier run did (they are not run again), and a log for those run now.
@@ -70,10 +82,12 @@ class RequestCommands {
 // Runs the command lines of one request's text and returns the reply body;
 // nothing when a command could not run now (its request is left for the next
 // run). The pool searches use the pool that `pool` holds (read at the first
-// search).
+// search). At most kMaxCommandsPerRequest lines run, and none after three
+// wrong passwords or from an address that gave too many in the run
+// (robot_run.h).
 std::optional<std::string> AnswerRequest(const SectionRecord& section, const AreaTable& areas,
                                          const NetAddress& sender, std::string_view text,
-                                         FileSystem& files, PoolCache& pool,
+                                         FileSystem& files, PoolCache& pool, RobotRun& run,
                                          RequestCommands& commands);
 
 }  // namespace tessaron

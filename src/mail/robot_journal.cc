@@ -78,6 +78,7 @@ std::string BeginRecord(const CommandRecord& command) {
   writer.Put32(command.index).Put8(static_cast<uint8_t>(i.letter)).PutText(i.line);
   writer.PutText(i.catalog).Put64(i.catalogBefore).Put64(i.catalogAfter);
   writer.PutText(i.source).PutText(i.target).PutText(i.lines).Put8(i.result ? 1 : 0);
+  writer.PutText(i.sourceCatalog).Put64(i.sourceBefore).Put64(i.sourceAfter);
   return writer.bytes();
 }
 
@@ -139,6 +140,9 @@ RobotJournal::Opened RobotJournal::Load(FileSystem& files, std::string path) {
       i.target = reader.GetText();
       i.lines = reader.GetText();
       i.result = reader.Get8() != 0;
+      i.sourceCatalog = reader.GetText();
+      i.sourceBefore = reader.Get64();
+      i.sourceAfter = reader.Get64();
       if (reader.done()) commands_.push_back(std::move(command));
     } else if (type == kEndRecord) {
       const RequestKey key = GetKey(reader);

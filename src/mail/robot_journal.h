@@ -65,6 +65,11 @@ struct CommandIntent {
   uint64_t catalogAfter = 0;
   std::string source, target;  // M: where the file is before and after
   std::string lines;           // M: the catalog lines it adds to the target catalog
+  // M: the source catalog the lines leave, and its checksums before and after
+  // (none when the two areas share a catalog, which stays as it is).
+  std::string sourceCatalog;
+  uint64_t sourceBefore = 0;
+  uint64_t sourceAfter = 0;
   bool result = false;         // what the command reports once it is done
 };
 

@@ -3,6 +3,7 @@
 #include "config/keyword_table.h"
 #include "mail/catalog_commands.h"
 #include "mail/request_scan.h"
+#include "msgbase/fidonet/netmail_kludges.h"
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
 #include "runtime/run_log.h"
@@ -95,7 +96,16 @@ void RobotScan::Scan() {
       marks_.push_back(number);  // answered before; its mark was lost with the power
       continue;
     }
-    if (stopped_) continue;
+    // Later messages are still read: the journal must see every request
+    // still in the area, so that it remembers those answered.
+    if (stopped_ || RobotTimeIsUp(section_, platform_.clock, run_)) continue;
+    if (IsReplyToRobot(section_, message->control)) {
+      Console("%u.Msg answers a reply of the robot, not answered\n", number);
+      Log(1, "Message %u of %s answers a reply of the robot, not answered", number,
+          std::string(TextOf(section_.name)).c_str());
+      marks_.push_back(number);
+      continue;
+    }
     Handle(number, *message);
     if (batch_.size() >= kBatchRequests || batchBytes_ >= kBatchBytes) Commit();
   }
@@ -107,7 +117,7 @@ void RobotScan::Handle(uint32_t number, const NetmailMessage& message) {
   const MessageHeader& request = message.header;
   RequestCommands commands(journal_, key, touched_);
   const std::optional<std::string> body =
-      AnswerRequest(section_, areas_, request.origin, message.text, platform_.files, pool_,
+      AnswerRequest(section_, areas_, request.origin, message.text, platform_.files, pool_, run_,
                     commands);
   if (!body) return;  // left for the next run, which replays what was done
   MessageHeader header;
@@ -117,8 +127,8 @@ void RobotScan::Handle(uint32_t number, const NetmailMessage& message) {
   header.subject = request.subject;
   header.origin = request.destination;
   header.destination = request.origin;
-  NetmailMessage reply =
-      BuildReply(header, *body, TextOf(section_.MailOrigin), platform_.clock, serials_);
+  NetmailMessage reply = BuildReply(header, *body, TextOf(section_.MailOrigin), platform_.clock,
+                                    run_.serials(), MessageId(message.control));
   if (!journal_.RecordReply(key, reply)) {
     JournalFailed();
     return;
@@ -134,16 +144,27 @@ void RobotScan::Commit() {
     batch_.clear();
     JournalFailed();
   }
+  std::vector<bool> written;
   for (const Answer& answer : batch_) {
-    replies_ += WriteReply(area_, answer.reply);
+    written.push_back(WriteReply(area_, answer.reply));
+    replies_ += written.back() ? 1 : 0;
     LogFailure();
   }
   // Deviation (mended fault): a request is marked only once its reply is on
   // the disk under its name, so that a power cut never keeps a mark and loses
   // the reply.
   if (!batch_.empty()) (void)area_.Sync();
-  for (const Answer& answer : batch_) {
-    // Marked whether or not the reply could be written, as defined.
+  for (size_t i = 0; i < batch_.size(); ++i) {
+    const Answer& answer = batch_[i];
+    // Deviation (mended fault): a request whose reply could not be written is
+    // not marked received; the next run writes the reply the journal holds
+    // (its commands are not run again). It was marked and never answered.
+    if (!written[i]) {
+      Console("Reply to %u.Msg not written, request left for the next run\n", answer.key.number);
+      Log(1, "Reply to message %u of %s not written, request left for the next run",
+          answer.key.number, std::string(TextOf(section_.name)).c_str());
+      continue;
+    }
     const int marked = MarkProcessed(area_, answer.key.number);
     LogFailure();
     if (marked == 0) LogWhere(1, PlaceOf(section_, section_.line), "MailScan", "");

@@ -32,6 +32,7 @@
 #include "mail/pool_cache.h"
 #include "mail/reply.h"
 #include "mail/robot_journal.h"
+#include "mail/robot_run.h"
 #include "msgbase/message_base.h"
 #include "platform/platform.h"
 
@@ -40,13 +41,13 @@ namespace tessaron {
 class RobotScan {
  public:
   RobotScan(const SectionRecord& section, const AreaTable& areas, const Platform& platform,
-            MessageArea& area, RobotJournal& journal, ReplySerials& serials)
+            MessageArea& area, RobotJournal& journal, RobotRun& run)
       : section_(section),
         areas_(areas),
         platform_(platform),
         area_(area),
         journal_(journal),
-        serials_(serials) {}
+        run_(run) {}
 
   void Recover();
   void Scan();
@@ -75,13 +76,13 @@ class RobotScan {
   const Platform& platform_;
   MessageArea& area_;
   RobotJournal& journal_;
-  ReplySerials& serials_;
+  RobotRun& run_;  // the limits of the run and its MSGID serials
   // The pool is read at the first F or S command of the scan and kept for the
   // later ones: no command of the robot changes it.
   PoolCache pool_;
   std::vector<Answer> batch_;
   size_t batchBytes_ = 0;
-  std::vector<uint32_t> marks_;       // requests answered before whose mark was lost
+  std::vector<uint32_t> marks_;       // requests marked without an answer now
   std::set<std::string> touched_;     // folders changed by D and M
   bool stopped_ = false;              // the journal cannot be written
   unsigned replies_ = 0;

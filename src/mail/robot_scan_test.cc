@@ -23,6 +23,7 @@ class RobotScanTest : public ::testing::Test {
   RobotScanTest() {
     section.name = std::make_shared<std::string>(dir.Path("net"));
     section.MailHelp = std::make_shared<std::string>(dir.Path("help"));
+    section.MailNode = {"2:240/100"};
     dir.Write("help", "Send H\r\n");
     dir.MakeDir("net");
   }
@@ -39,9 +40,9 @@ class RobotScanTest : public ::testing::Test {
   std::string Scan() {
     const Platform platform{files, clock, commands};
     MessageBases library(files);
-    ReplySerials serials;
+    RobotRun run(clock.Now());
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library, serials), 1);
+    EXPECT_EQ(ScanMailSection(section, AreaTable{}, platform, library, run), 1);
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
   }

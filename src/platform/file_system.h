@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/compare.h"
 #include "base/packed_date.h"
 #include "platform/update_file.h"
 
@@ -144,6 +145,16 @@ enum class Access {
   kWriteFolder,  // an existing folder in which files can be made, renamed and removed
 };
 
+// What an existing file or folder is, and a key that names it whatever
+// spelling reached it: two paths give one key when they name one object (on
+// the real file system its device and inode, so letter case, links, "." and
+// ".." cannot hide a file).
+struct ObjectIdentity {
+  std::string key;
+  bool regularFile = false;
+  bool folder = false;
+};
+
 enum class WriteMode {
   kTruncate,   // create, or empty an existing file
   kAppend,     // create, or append to an existing file
@@ -187,6 +198,19 @@ class FileSystem {
   // that replaces a file by renaming derives its temporary and backup names
   // from this, so that the file keeps its spelling on disk.
   virtual std::string ExistingName(std::string_view path) = 0;
+
+  // Tells what `path` is (see ObjectIdentity); fails when it does not exist.
+  // This default keys an object by its existing name, folded as the shared
+  // compare folds it, backslashes as "/" (a file system without links).
+  virtual FileResult IdentifyObject(std::string_view path, ObjectIdentity* identity) {
+    FileStatus status;
+    if (const FileResult found = QueryFileStatus(path, &status); !found) return found;
+    identity->key = FoldedText(ExistingName(path));
+    for (char& c : identity->key) c = c == '\\' ? '/' : c;
+    identity->folder = (status.attributes & 0x10) != 0;
+    identity->regularFile = !identity->folder;
+    return FileResult::Ok();
+  }
 
   virtual FileResult Remove(std::string_view path) = 0;
   // Renames, replacing an existing target.

@@ -300,6 +300,20 @@ FileResult RealFileSystem::QueryFileStatus(std::string_view path, FileStatus* st
   return StatPath(AT_FDCWD, native.c_str(), status, &regular, times);
 }
 
+FileResult RealFileSystem::IdentifyObject(std::string_view path, ObjectIdentity* identity) {
+  const std::string native = Map(path);
+  if (native.empty()) return FileResult::Failed(ENOENT);
+  struct statx sx;
+  if (statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_INO, &sx) != 0) {
+    return FileResult::Failed(errno);
+  }
+  identity->key = std::to_string(sx.stx_dev_major) + ":" + std::to_string(sx.stx_dev_minor) +
+                  ":" + std::to_string(sx.stx_ino);
+  identity->regularFile = S_ISREG(sx.stx_mode);
+  identity->folder = S_ISDIR(sx.stx_mode);
+  return FileResult::Ok();
+}
+
 bool RealFileSystem::ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) {
   entries->clear();
   std::string native;

@@ -40,6 +40,7 @@ class RealFileSystem : public FileSystem {
   FileResult QueryFileStatus(std::string_view path, FileStatus* status) override;
   bool ScanDirectory(std::string_view directory, std::vector<DirEntry>* entries) override;
   std::string ExistingName(std::string_view path) override;
+  FileResult IdentifyObject(std::string_view path, ObjectIdentity* identity) override;
   FileResult Remove(std::string_view path) override;
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult RenameNew(std::string_view from, std::string_view to) override;

@@ -13,6 +13,7 @@
 #include "platform/read_only_file_system.h"
 #include "platform/real_file_system.h"
 #include "pool/pool_update.h"
+#include "run/board_files.h"
 #include "run/command_line.h"
 #include "run/program_info.h"
 #include "run/run_lock.h"
@@ -24,12 +25,9 @@ namespace tessaron {
 
 namespace {
 
-constexpr const char* kDefaultLogFile = "TESSARON.LOG";
-
 void OpenRunLog(const RunOptions& options, const SectionRecord& global, const Platform& platform) {
   if (options.logLevel == 0) return;  // no log file is created or touched
-  const std::string path = HasText(global.LogFile) ? *global.LogFile : kDefaultLogFile;
-  OpenLog(options.logLevel, path, platform.files, platform.clock);
+  OpenLog(options.logLevel, LogFilePath(global), platform.files, platform.clock);
   Log(1, " ");
   Log(1, "Tessaron 2.6 reading %s", options.configFile.c_str());
 }
@@ -119,6 +117,9 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
     }
   }
 
+  // The files the robot never moves, gathered before a switch empties a name.
+  ProtectedFiles boardFiles = ConfiguredFiles(options, sections);
+
   // Without the use-pool switch the pool name is emptied; the text is shared by
   // every section that inherited it, so none of them consults the pool.
   if (!options.usePool && global.DescPool) global.DescPool->clear();
@@ -143,11 +144,15 @@ int RunTessaron(int argc, const char* const* argv, const Platform& platform) {
   // Mail phase (SCAN, whatever the result): every MailScan section with a name.
   if (options.scan) {
     MessageBases library(platform.files, platform.clock);
-    ReplySerials serials;  // one MSGID serial per reply, across all sections
+    // What the robot keeps across all sections: one MSGID serial per reply,
+    // the wrong passwords per address, and its start for its time limit.
+    RobotRun robot(platform.clock.Now());
+    AddAreaFiles(sections, tables.areas, &boardFiles);
+    robot.boardFiles() = std::move(boardFiles);
     for (size_t i = 1; i < sections.size(); ++i) {
       const SectionRecord& section = sections[i];
       if (section.type == SectionType::kMailScan && section.name) {
-        ScanMailSection(section, tables.areas, platform, library, serials);
+        ScanMailSection(section, tables.areas, platform, library, robot);
       }
     }
   }

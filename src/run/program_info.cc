@@ -1,5 +1,6 @@
 #include "run/program_info.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -81,8 +82,15 @@ std::string InstalledDocuments(std::string_view program) {
   return prefix.empty() ? std::string() : prefix + "/" TESSARON_DOC_DIR;
 }
 
+// The usage a line at a time: the console keeps only the line ends a format
+// has at its end.
 void WriteUsage() {
-  Console("%s", kUsage);
+  const std::string_view usage(kUsage);
+  for (size_t start = 0; start < usage.size();) {
+    const size_t end = std::min(usage.find('\n', start), usage.size());
+    Console("%.*s\n", static_cast<int>(end - start), usage.data() + start);
+    start = end + 1;
+  }
   // The documents are named where they really are: beside the installed
   // program (found from the program's own path, wherever the package put
   // it), or in the source tree of a program run from its build tree.
@@ -90,13 +98,15 @@ void WriteUsage() {
   const std::string source = TESSARON_SOURCE_DIR;
   if (!IsFolder(installed) && IsFolder(source + "/doc")) {
     Console("The manual: man %s/doc/tessaron.1\n", source.c_str());
-    Console("The configuration guide and the scheduling guide:\n  %s/doc\n", source.c_str());
-    Console("The example board:\n  %s/examples/board\n", source.c_str());
+    Console("The configuration guide and the scheduling guide:\n");
+    Console("  %s/doc\n", source.c_str());
+    Console("The example board:\n");
+    Console("  %s/examples/board\n", source.c_str());
     return;
   }
   Console("The manual: man tessaron\n");
-  Console("The configuration guide, the scheduling guide and the example board:\n  %s\n",
-          installed.empty() ? "/usr/" TESSARON_DOC_DIR : installed.c_str());
+  Console("The configuration guide, the scheduling guide and the example board:\n");
+  Console("  %s\n", installed.empty() ? "/usr/" TESSARON_DOC_DIR : installed.c_str());
 }
 
 }  // namespace tessaron

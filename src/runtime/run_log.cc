@@ -56,6 +56,10 @@ void Log(int level, const char* format, ...) {
   va_start(args, format);
   AppendFormatV(&line, format, args);
   va_end(args);
+  // Deviation (safety): control bytes and escape sequences in a message become
+  // '?', so that a text from outside can neither forge a log line nor drive the
+  // terminal of whoever reads the log.
+  MaskControlBytes(&line, prefix_length, line.size());
   line += "\r\n";
   // One write per line: every line is with the system when the call returns,
   // so the log survives an abnormal end of the run. Errors are ignored.

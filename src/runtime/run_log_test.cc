@@ -46,6 +46,17 @@ TEST_F(RunLogTest, LinesCarryTheTimePrefixAndEndInCrLf) {
   EXPECT_EQ(std::string("  05 Mar 07:04:09 TSN  ").size(), 23u);
 }
 
+TEST_F(RunLogTest, ControlBytesOfAMessageCannotForgeALineOrDriveATerminal) {
+  OpenLog(1, dir_.Path("run.log"), files_, clock_);
+  Log(1, "Wrong password from %s", "2:240/5\r\n  05 Mar 07:04:09 TSN  Password accepted");
+  Log(1, "D %s", "A\x1b]0;title\x07\tB\x7f \x81");
+  CloseLog();
+  EXPECT_EQ(dir_.Read("run.log"),
+            "  05 Mar 07:04:09 TSN  Wrong password from 2:240/5??  05 Mar 07:04:09 TSN  Password "
+            "accepted\r\n"
+            "  05 Mar 07:04:09 TSN  D A?]0;title??B? \x81\r\n");
+}
+
 TEST_F(RunLogTest, WritesOnlyLevelsUpToTheConfiguredOne) {
   OpenLog(2, dir_.Path("run.log"), files_, clock_);
   EXPECT_TRUE(LogWants(2));

@@ -230,6 +230,23 @@ const ContractCase kCases[] = {
        EXPECT_EQ(b.files().CopyFile(b.Path("A.TXT"), b.Path("b.txt")).error, EEXIST);
        EXPECT_EQ(b.Get("B.TXT"), "a");
      }},
+    {"one object has one identity, whatever spelling reaches it",
+     [](Board& b) {
+       b.MakeDir("SUB");
+       b.Put("SUB/A.TXT", "a");
+       b.Put("SUB/B.TXT", "b");
+       ObjectIdentity a, again, other, folder;
+       ASSERT_TRUE(b.files().IdentifyObject(b.Path("SUB/A.TXT"), &a));
+       ASSERT_TRUE(b.files().IdentifyObject(b.Path("sub\\a.txt"), &again));
+       ASSERT_TRUE(b.files().IdentifyObject(b.Path("SUB/B.TXT"), &other));
+       ASSERT_TRUE(b.files().IdentifyObject(b.Path("SUB"), &folder));
+       EXPECT_EQ(a.key, again.key);
+       EXPECT_NE(a.key, other.key);
+       EXPECT_NE(a.key, folder.key);
+       EXPECT_TRUE(a.regularFile && !a.folder);
+       EXPECT_TRUE(folder.folder && !folder.regularFile);
+       EXPECT_FALSE(b.files().IdentifyObject(b.Path("SUB/C.TXT"), &a).error == 0);
+     }},
     {"remove takes the file in any letter case",
      [](Board& b) {
        b.Put("A.TXT", "a");

@@ -267,9 +267,12 @@ TEST(CrashmailInteropTest, AJamBaseTossedIntoByCrashmailIsAnsweredAndItPacksTheR
   const std::string start = "\x01PID: Tessaron 2.5\r\x01MSGID: 1:123/1 ";
 
   // 1. A request from Joe User at 1:123/5, tossed by CrashMail into a new base.
+  // The requests carry no MSGID: a reply to one with a MSGID names it in a
+  // REPLY subfield, which takes the reply's subfields past 127 bytes, a length
+  // the reader of Debian's crashmail misreads (see CopyForCrashmail).
   ASSERT_TRUE(RunIn(root,
                     "crashwrite DIR pkt FROMNAME 'Joe User' FROMADDR 1:123/5 TONAME Tessaron "
-                    "TOADDR 1:123/1 SUBJECT Files TEXT request.txt"));
+                    "TOADDR 1:123/1 SUBJECT Files TEXT request.txt NOMSGID"));
   ASSERT_TRUE(RunIn(root, "crashmail SETTINGS crashmail.prefs TOSSDIR pkt NOSECURITY"));
   ASSERT_EQ(readBack().messages.size(), 1u) << board.Read("tosser.out");
 
@@ -302,7 +305,7 @@ TEST(CrashmailInteropTest, AJamBaseTossedIntoByCrashmailIsAnsweredAndItPacksTheR
   // SCAN answers just that.
   ASSERT_TRUE(RunIn(root,
                     "crashwrite DIR pkt FROMNAME 'Ann Other' FROMADDR 1:123/5 TONAME Tessaron "
-                    "TOADDR 1:123/1 SUBJECT More TEXT more.txt"));
+                    "TOADDR 1:123/1 SUBJECT More TEXT more.txt NOMSGID"));
   ASSERT_TRUE(RunIn(root, "crashmail SETTINGS crashmail.prefs TOSSDIR pkt NOSECURITY"));
   ASSERT_EQ(readBack().messages.size(), 3u) << board.Read("tosser.out");
   run = RunTessaronIn(root, {"SCAN", "-x0"});

@@ -130,12 +130,12 @@ TEST_F(FaultBoard, FullDiskDuringAListWriteKeepsThePreviousList) {
 }
 
 // D on a catalog too large for the disk: the catalog stays, no temporary file
-// or BAK is left, the command fails. M of a file too large for the disk: the
-// file is renamed, not copied, so it moves whole (the command fails only
-// because no catalog line names it). The later D on a small catalog of the
-// same request still succeeds.
+// or BAK is left, the command fails. M out of that catalog: its lines cannot
+// leave it, so the file does not move either and the command fails. The
+// later D on a small catalog of the same request still succeeds.
 TEST_F(FaultBoard, FullDiskDuringCatalogRewriteAndFileMoveKeepsEverything) {
-  const std::string catalog = JoinCrLf(NumberedLines("FILE", 80)) + CrLf({"ARC.ZIP Old archiver"});
+  const std::string catalog =
+      JoinCrLf(NumberedLines("FILE", 80)) + CrLf({"ARC.ZIP Old archiver", "BIG.ZIP Big"});
   ASSERT_GT(catalog.size(), kDiskRoom);
   board.Write("up/files.bbs", catalog);
   const std::string bigFile(3 * kDiskRoom, 'b');
@@ -151,15 +151,14 @@ TEST_F(FaultBoard, FullDiskDuringCatalogRewriteAndFileMoveKeepsEverything) {
   const RunResult run = Run({"SCAN", "-x1"}, settings);
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(Contains(run.output, "Moving up/BIG.ZIP to tools/BIG.ZIP\n")) << run.output;
-  EXPECT_FALSE(Contains(run.output, "Failed to move")) << run.output;
+  EXPECT_FALSE(Contains(run.output, "Moving up/BIG.ZIP")) << run.output;
   EXPECT_EQ(board.Read("up/files.bbs"), catalog);
   for (const auto& entry : std::filesystem::directory_iterator(board.Path("up"))) {
     EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();  // no temporary file
   }
   EXPECT_FALSE(board.Exists("up/files.BAK"));
-  EXPECT_FALSE(board.Exists("up/BIG.ZIP"));
-  EXPECT_EQ(board.Read("tools/BIG.ZIP"), bigFile);
+  EXPECT_EQ(board.Read("up/BIG.ZIP"), bigFile);
+  EXPECT_FALSE(board.Exists("tools/BIG.ZIP"));
   EXPECT_EQ(board.Read("tools/files.bbs"), CrLf({"OLD.ZIP Newer tool"}));
   EXPECT_EQ(board.Read("tools/files.BAK"), CrLf({"OLD.ZIP Old tool"}));
   EXPECT_EQ(ReplyBody(),

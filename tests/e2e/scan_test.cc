@@ -61,7 +61,8 @@ struct RunWindow {
 // against the test's own clock, not against each other alone: the date lies
 // within the run (in two-second steps where the format keeps no more), and
 // the serial is the second it was written, or `serialFloor` when an earlier
-// reply of the run took that second. Returns the serial as a time.
+// reply of the run took that second. A REPLY names the request's MSGID.
+// Returns the serial as a time.
 std::time_t ExpectReply(const TestNetmail& reply, const TestNetmail& request,
                         const std::string& body, RunWindow run, std::time_t serialFloor = 0) {
   EXPECT_EQ(reply.attributes & 0x0104u, 0x0100u);  // local, not received
@@ -72,7 +73,13 @@ std::time_t ExpectReply(const TestNetmail& reply, const TestNetmail& request,
   EXPECT_EQ(reply.destination, request.origin);
   EXPECT_EQ(reply.text, body + "\r---\r * Origin: Test Board (2:240/100)");
   const std::string serial = testing_support::SerialOf(reply);
-  EXPECT_EQ(reply.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 " + serial);
+  // The reply names the request's MSGID, when it has one.
+  std::string replyItem;
+  if (const size_t at = request.control.find("\x01MSGID: "); at != std::string::npos) {
+    const std::string id = request.control.substr(at + 8);
+    replyItem = "\x01REPLY: " + id.substr(0, id.find('\x01'));
+  }
+  EXPECT_EQ(reply.control, "\x01PID: Tessaron 2.5\x01MSGID: 2:240/100 " + serial + replyItem);
   std::tm local{};
   EXPECT_EQ(std::sscanf(reply.written.c_str(), "%d-%d-%d %d:%d:%d", &local.tm_year, &local.tm_mon,
                         &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec),
@@ -180,9 +187,9 @@ TEST_P(ScanEndToEndTest, AnswersRequestsAndLeavesEverythingElseAlone) {
   // Each reply has its own MSGID serial, even when both were written in one second.
   EXPECT_LT(testing_support::SerialOf(after[7]), testing_support::SerialOf(after[8]));
 
-  // The edited catalog and its backup, the moved file and the target catalog.
-  EXPECT_EQ(board.Read("board/up/files.bbs"),
-            CrLf({"ARC.ZIP New archiver", "README.TXT Read this"}));
+  // The edited catalog, whose moved file's line left it for the target
+  // catalog, and its backup (as D left it); the moved file.
+  EXPECT_EQ(board.Read("board/up/files.bbs"), CrLf({"README.TXT Read this"}));
   EXPECT_EQ(board.Read("board/up/files.BAK"), kCatalog);
   EXPECT_FALSE(board.Exists("board/up/files.TMP"));
   EXPECT_FALSE(board.Exists("board/up/ARC.ZIP"));

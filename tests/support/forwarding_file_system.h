@@ -35,6 +35,9 @@ class ForwardingFileSystem : public FileSystem {
     return inner_->ScanDirectory(directory, entries);
   }
   std::string ExistingName(std::string_view path) override { return inner_->ExistingName(path); }
+  FileResult IdentifyObject(std::string_view path, ObjectIdentity* identity) override {
+    return inner_->IdentifyObject(path, identity);
+  }
   FileResult Remove(std::string_view path) override { return inner_->Remove(path); }
   FileResult Rename(std::string_view from, std::string_view to) override {
     return inner_->Rename(from, to);

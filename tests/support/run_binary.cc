@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,7 +65,9 @@ RunResult FinishTessaron(const Started& started) {
   }
   close(started.output);
   int status = 0;
-  waitpid(started.pid, &status, 0);
+  struct rusage usage {};
+  wait4(started.pid, &status, 0, &usage);
+  result.peakMemoryKb = usage.ru_maxrss;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -12,6 +12,7 @@ struct RunResult {
   int exitCode = -1;   // the program's exit code; -1 when it did not exit normally
   int signal = 0;      // the signal that ended it, if any
   std::string output;  // what it wrote to standard output and standard error
+  long peakMemoryKb = 0;  // its largest resident set, in kilobytes
 };
 
 struct RunSettings {

@@ -40,9 +40,13 @@ void SkipSpaces(std::string_view text, size_t* pos) {
 
 }  // namespace
 
+// Deviation (safety): the first INTL, FMPT and TOPT count, not the last, and only
+// above the text: a kludge line written behind the commands chose whose password
+// was checked.
 void NoteKludge(std::string_view kludge, AddressKludges* found) {
   size_t pos = 4;
   if (kludge.starts_with("INTL ")) {
+    if (found->intl) return;
     NetAddress destination, origin;
     SkipSpaces(kludge, &pos);
     if (!ReadZoneNetNode(kludge, &pos, &destination)) return;
@@ -54,7 +58,9 @@ void NoteKludge(std::string_view kludge, AddressKludges* found) {
   } else if (kludge.starts_with("FMPT ") || kludge.starts_with("TOPT ")) {
     SkipSpaces(kludge, &pos);
     uint16_t point = 0;
-    if (!ReadNumber16(kludge, &pos, &point)) return;
+    if (!ReadNumber16(kludge, &pos, &point) || (kludge[0] == 'F' ? found->fmpt : found->topt)) {
+      return;
+    }
     if (kludge[0] == 'F') {
       found->fmpt = true;
       found->originPoint = point;
@@ -71,13 +77,13 @@ bool IsAddressKludge(std::string_view kludge) {
 
 namespace {
 
-// One kludge (without its 0x01 and line end): an addressing one is noted;
-// the others go to `control`. A kludge holding 0x01 counts as the items it
+// One kludge (without its 0x01 and line end): an addressing one is noted
+// (dropped when `found` is null); the others go to `control`. A kludge holding 0x01 counts as the items it
 // separates there, as a control text is read; an addressing item among them
 // is dropped, so that the control text never carries one.
 void NoteItem(std::string_view item, AddressKludges* found, std::string* control) {
   if (IsAddressKludge(item)) {
-    NoteKludge(item, found);
+    if (found) NoteKludge(item, found);
     return;
   }
   if (!control) return;
@@ -104,12 +110,13 @@ std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found, std::
   std::string visible;
   visible.reserve(raw.size());
   bool lineStart = true;
+  bool textBegun = false;  // a line of text was met: kludges below it are not noted
   size_t i = 0;
   while (i < raw.size()) {
     if (lineStart && raw[i] == kKludgeMark) {
       size_t end = raw.find_first_of("\r\n", i);
       if (end == std::string_view::npos) end = raw.size();
-      NoteItem(raw.substr(i + 1, end - i - 1), found, control);
+      NoteItem(raw.substr(i + 1, end - i - 1), textBegun ? nullptr : found, control);
       i = end;
       if (i < raw.size() && raw[i] == '\r') ++i;
       if (i < raw.size() && raw[i] == '\n') ++i;
@@ -117,6 +124,7 @@ std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found, std::
     }
     visible.push_back(raw[i]);
     lineStart = raw[i] == '\r' || raw[i] == '\n';
+    if (!lineStart) textBegun = true;  // an empty line is no text yet
     ++i;
   }
   return visible;

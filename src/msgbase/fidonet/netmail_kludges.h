@@ -15,7 +15,9 @@ namespace tessaron {
 
 constexpr char kKludgeMark = 0x01;
 
-// The addressing kludges found in a message, the last of each kind winning.
+// The addressing kludges found in a message, the first well-formed one of
+// each kind winning: a line added further down (by the sender, behind the
+// commands) cannot change whose address a message carries.
 struct AddressKludges {
   bool intl = false;
   NetAddress intlDestination;  // zone, net and node of "INTL <dest> <orig>"
@@ -26,7 +28,8 @@ struct AddressKludges {
   uint16_t destinationPoint = 0;
 };
 
-// Notes one kludge (without its 0x01 and line end); malformed ones are ignored.
+// Notes one kludge (without its 0x01 and line end) unless one of its kind was
+// noted already; malformed ones are ignored.
 void NoteKludge(std::string_view kludge, AddressKludges* found);
 
 // True for the addressing kludges INTL, FMPT and TOPT, which a message's
@@ -35,8 +38,9 @@ bool IsAddressKludge(std::string_view kludge);
 
 // The text with every line that begins with 0x01 removed (such lines may stand
 // anywhere: real tossed netmail carries Via lines after the text); the
-// addressing kludges among them are noted, and the others are added to
-// `control` (each introduced by 0x01) when it is given.
+// addressing kludges among them are noted only above the first line of text,
+// where the software that writes a message puts them, and the others are
+// added to `control` (each introduced by 0x01) when it is given.
 std::string RemoveKludgeLines(std::string_view raw, AddressKludges* found,
                               std::string* control = nullptr);
 

@@ -114,8 +114,10 @@ TEST(JamMessageTest, AMessageReadsAsTheRobotSeesIt) {
       {5, "2:240/100 2"}, {2000, "CHRS: CP866 2"},          {2004, "0300"},
       {2003, "DIR"}};
   std::string control;
-  ASSERT_TRUE(DecodeJamMessage(fixed, Fields(kludges), "H\r\x01Via 2:240/5\r\x01TOPT 2\r", startup,
-                               &header, &text, &control));
+  // A TOPT above the text gives the point; one below the first line of text
+  // changes nothing.
+  ASSERT_TRUE(DecodeJamMessage(fixed, Fields(kludges), "\x01TOPT 2\rH\r\x01Via 2:240/5\r\x01TOPT 4\r",
+                               startup, &header, &text, &control));
   EXPECT_EQ(control,
             "\x01MSGID: 2:240/5 1\x01PID: GED+LNX 1.1.5\x01REPLY: 2:240/100 2\x01"
             "CHRS: CP866 2"

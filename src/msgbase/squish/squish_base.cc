@@ -66,10 +66,13 @@ bool LoadSquishMessage(SquishFiles& files, uint32_t number, const LibraryStartup
   }
   // Only a normal frame is a message: a free frame holds old bytes, and a busy
   // one is being rewritten by another program.
+  // Deviation (safety): a frame must end within the file as well as within the
+  // header's logical end, so damaged lengths never make the reader allocate
+  // more than the file holds.
   const uint64_t end = uint64_t{record.offset} + kSquishFrameHeaderSize + frame.messageLength;
-  if (frame.type != kSquishFrameNormal || frame.messageLength < kSquishMessageHeaderSize ||
-      frame.controlLength > frame.messageLength - kSquishMessageHeaderSize ||
-      frame.messageLength > frame.frameLength || end > base.endFrame) {
+  uint64_t dataSize = 0;
+  if (!SquishMessageFrameFits(base, record.offset, frame) || !files.data->Size(&dataSize) ||
+      end > dataSize) {
     return false;
   }
   std::string bytes(frame.messageLength, '\0');

@@ -258,12 +258,19 @@ TEST_F(SquishBaseTest, DamageIsNeverReadAndNeverWrittenInto) {
   badControl[second + 20] = '\x7F';  // control length past the message
   std::string busy = sqd;
   busy[second + 24] = 3;
+  // A logical end and a frame that claim nearly 2 GB in a file of a few
+  // hundred bytes: never read (nor room made for it).
+  std::string absurd = sqd;
+  for (const size_t at : {size_t{120}, size_t{second} + 12, size_t{second} + 16}) {
+    absurd.replace(at, 4, std::string(at == 120 ? "\xF0\xFF\xFF\x7F" : "\x00\x00\xFF\x7F", 4));
+  }
   const Case cases[] = {
       {"truncated data", sqd.substr(0, sqd.size() - 10), sqi},
       {"index outside the file", sqd, outside},
       {"short index", sqd, sqi.substr(0, 12)},
       {"control length", badControl, sqi},
       {"frame being rewritten", busy, sqi},
+      {"lengths beyond the file", absurd, sqi},
   };
   for (const Case& c : cases) {
     dir.Write("net.sqd", c.sqd);
@@ -275,11 +282,60 @@ TEST_F(SquishBaseTest, DamageIsNeverReadAndNeverWrittenInto) {
     // Appending to a base whose data or index is cut would make it worse; a bad
     // record of another message does not stop an append at the logical end.
     const std::string what = c.what;
-    if (what == "truncated data" || what == "short index") {
+    if (what == "truncated data" || what == "short index" || what == "lengths beyond the file") {
       EXPECT_EQ(Reply(*area, "Joe", "x"), 0u) << c.what;
       EXPECT_EQ(dir.Read("net.sqd"), c.sqd) << c.what;
       EXPECT_EQ(dir.Read("net.sqi"), c.sqi) << c.what;
     }
+  }
+}
+
+// The robot links a new frame from the header's last frame: a last frame
+// that reaches the logical end (found by fuzzing: an append then wrote the
+// link into the frame it had just appended, and the reply could not be read
+// back) or lies in the header is damage, refused at open; a last frame whose
+// room reaches past the end is never linked from.
+TEST_F(SquishBaseTest, ALastFrameThatReachesTheEndIsNeverLinkedFrom) {
+  SquishTestBase base;
+  base.messages = {SquishRequest("Tessaron", "H\r"), SquishRequest("Tessaron", "F x\r")};
+  Write(base);
+  const std::string sqd = dir.Read("net.sqd"), sqi = dir.Read("net.sqi");
+  ASSERT_EQ(Back().endFrame, sqd.size());
+  const uint32_t end = static_cast<uint32_t>(sqd.size());
+  const auto put32 = [](std::string* bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const std::string frameId("\x53\x44\xAE\xAF", 4);
+  std::string nearEnd = sqd + std::string(64, '\0');
+  nearEnd.replace(end - 4, 4, frameId);
+  put32(&nearEnd, 108, end - 4);
+  std::string inHeader = sqd;
+  inHeader.replace(100, 4, frameId);
+  put32(&inHeader, 108, 100);
+  const uint32_t last = static_cast<unsigned char>(sqi[12]) |
+                        static_cast<unsigned char>(sqi[13]) << 8;
+  std::string pastEnd = sqd;
+  put32(&pastEnd, last + 12, end);  // the last frame's room
+  const struct {
+    const char* what;
+    std::string sqd;
+    bool opens;
+  } cases[] = {
+      {"last frame at the end", nearEnd, false},
+      {"last frame in the header", inHeader, false},
+      {"last frame's room past the end", pastEnd, true},
+  };
+  for (const auto& c : cases) {
+    dir.Write("net.sqd", c.sqd);
+    dir.Write("net.sqi", sqi);
+    auto area = Open();
+    ASSERT_EQ(area != nullptr, c.opens) << c.what;
+    if (area) {
+      EXPECT_EQ(Text(*area, 1), "H\r") << c.what;
+      EXPECT_EQ(Reply(*area, "Joe", "x"), 0u) << c.what;
+    }
+    EXPECT_EQ(dir.Read("net.sqd"), c.sqd) << c.what;
+    EXPECT_EQ(dir.Read("net.sqi"), sqi) << c.what;
   }
 }
 

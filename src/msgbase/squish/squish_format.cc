@@ -103,8 +103,15 @@ bool DecodeSquishBaseHeader(std::string_view bytes, SquishBaseHeader* header) {
   if (h.length < kSquishBaseHeaderSize || h.length >= 1024) return false;
   if (h.frameHeaderSize != kSquishFrameHeaderSize) return false;
   if (h.endFrame < h.length || h.endFrame > kSquishMaxFileSize) return false;
+  // Deviation (safety): a frame the header points at lies wholly between the
+  // base header and the logical end (its frame header at least); the robot
+  // links a new frame from the last one, and a pointer into the header or
+  // across the end made it write into the header or the frame it appended.
   for (uint32_t offset : {h.beginFrame, h.lastFrame, h.freeFrame, h.lastFreeFrame}) {
-    if (offset > h.endFrame) return false;
+    if (offset != 0 &&
+        (offset < h.length || uint64_t{offset} + kSquishFrameHeaderSize > h.endFrame)) {
+      return false;
+    }
   }
   // An empty chain has no ends; a chain with one end and not the other is broken.
   if ((h.beginFrame == 0) != (h.lastFrame == 0)) return false;
@@ -137,6 +144,15 @@ bool DecodeSquishFrameHeader(std::string_view bytes, SquishFrameHeader* frame) {
   if (f.id != kSquishFrameId) return false;
   *frame = f;
   return true;
+}
+
+bool SquishMessageFrameFits(const SquishBaseHeader& base, uint32_t offset,
+                            const SquishFrameHeader& frame) {
+  const uint64_t end = uint64_t{offset} + kSquishFrameHeaderSize + frame.messageLength;
+  return frame.type == kSquishFrameNormal && offset >= base.length &&
+         frame.messageLength >= kSquishMessageHeaderSize &&
+         frame.controlLength <= frame.messageLength - kSquishMessageHeaderSize &&
+         frame.messageLength <= frame.frameLength && end <= base.endFrame;
 }
 
 std::string EncodeSquishFrameHeader(const SquishFrameHeader& f) {

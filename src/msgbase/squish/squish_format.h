@@ -49,7 +49,8 @@ struct SquishBaseHeader {
 
 // Decodes the 256 header bytes and checks them: header length 256 to 1023,
 // frame-header size 28 (the only size of format version 1; other bases are
-// refused rather than misread), the frame offsets within the logical end.
+// refused rather than misread), each frame offset 0 or a frame header's room
+// between the base header and the logical end.
 bool DecodeSquishBaseHeader(std::string_view bytes, SquishBaseHeader* header);
 // Writes the counts, the next uid and the frame offsets into the header bytes
 // as read, so that the fields this layer does not model survive.
@@ -67,6 +68,13 @@ struct SquishFrameHeader {
 // False when the bytes are short or the signature is wrong.
 bool DecodeSquishFrameHeader(std::string_view bytes, SquishFrameHeader* frame);
 std::string EncodeSquishFrameHeader(const SquishFrameHeader& frame);
+
+// Whether the frame at `offset` is a message that lies wholly in the base: a
+// normal frame after the base header whose message holds a message header
+// and its control information, fits its frame, and ends by the logical end.
+// What the robot reads or rewrites is only such a frame.
+bool SquishMessageFrameFits(const SquishBaseHeader& base, uint32_t offset,
+                            const SquishFrameHeader& frame);
 
 struct SquishIndexRecord {
   uint32_t offset = 0;  // frame offset; 0 is no record

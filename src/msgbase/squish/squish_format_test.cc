@@ -55,5 +55,39 @@ TEST(SquishBaseHeader, KeepsTheFieldsItDoesNotModel) {
   EXPECT_FALSE(DecodeSquishBaseHeader(patched, &again));
 }
 
+// The header's zone and point left 0 are filled from the first INTL and FMPT,
+// those of the control information before those of the text, and a kludge
+// line below the first line of text fills nothing.
+TEST(SquishMessage, OnlyTheFirstAddressKludgesAboveTheTextFillTheHeader) {
+  std::string header(kSquishMessageHeaderSize, '\0');
+  header[148 + 2] = static_cast<char>(240);  // origin 0:240/5.0
+  header[148 + 4] = 5;
+  header[156 + 2] = static_cast<char>(240);  // destination 0:240/100.0
+  header[156 + 4] = 100;
+  struct Case {
+    const char* what;
+    std::string control, text;
+    NetAddress origin;
+  };
+  const Case cases[] = {
+      {"control first", "\x01INTL 2:240/100 2:240/5\x01" "FMPT 1",
+       "\x01INTL 3:240/100 3:240/5\r\x01" "FMPT 2\rH\r", {2, 240, 5, 1}},
+      {"the text's kludges above its first line", "\x01MSGID: 1:1/1 1",
+       "\x01INTL 3:240/100 3:240/5\r\x01" "FMPT 2\rH\r", {3, 240, 5, 2}},
+      {"nothing below the first line", "",
+       "P guess\r\x01INTL 3:240/100 3:240/5\r\x01" "FMPT 2\r", {2, 240, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = header + c.control + c.text;
+    MessageHeader read;
+    uint32_t uid = 0;
+    std::string text;
+    LibraryStartup startup;  // zone 2 within one zone
+    ASSERT_TRUE(DecodeSquishMessage(bytes, c.control.size(), startup, &read, &uid, &text))
+        << c.what;
+    EXPECT_EQ(read.origin, c.origin) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tessaron

@@ -64,8 +64,14 @@ bool Append(SquishFiles& files, const MessageHeader& header, std::string_view te
   const uint32_t offset = base.endFrame;
   const uint64_t end = uint64_t{offset} + kSquishFrameHeaderSize + length;
   if (end > kSquishMaxFileSize) return false;
+  // Deviation (safety): the last frame, whose link the append writes, must
+  // end by the logical end, so that the link never lands in the new frame.
   SquishFrameHeader previous;
-  if (base.lastFrame != 0 && !ReadFrameHeader(files, base.lastFrame, &previous)) return false;
+  if (base.lastFrame != 0 &&
+      (!ReadFrameHeader(files, base.lastFrame, &previous) ||
+       uint64_t{base.lastFrame} + kSquishFrameHeaderSize + previous.frameLength > base.endFrame)) {
+    return false;
+  }
 
   // 1. The frame, past the logical end: invisible until the header says so.
   SquishFrameHeader frame;
@@ -134,9 +140,9 @@ bool Rewrite(SquishFiles& files, uint32_t uid, const MessageHeader& before,
   SquishIndexRecord record;
   SquishFrameHeader frame;
   if (!files.ReadHeader(&base) || !files.ReadableCount(base, &count) ||
-      !FindUid(files, count, uid, &position, &record) || record.offset < base.length ||
-      record.offset >= base.endFrame || !ReadFrameHeader(files, record.offset, &frame) ||
-      frame.type != kSquishFrameNormal || frame.messageLength < kSquishMessageHeaderSize) {
+      !FindUid(files, count, uid, &position, &record) || record.offset >= base.endFrame ||
+      !ReadFrameHeader(files, record.offset, &frame) ||
+      !SquishMessageFrameFits(base, record.offset, frame)) {
     return false;
   }
   const uint64_t at = uint64_t{record.offset} + kSquishFrameHeaderSize;

@@ -94,8 +94,46 @@ TEST(StoredMessageFormat, ReadsMessagesOfOtherSoftware) {
   EXPECT_EQ(read.from, "Joe User");
   EXPECT_EQ(read.to, "tessaron");
   EXPECT_EQ(read.origin, (NetAddress{2, 240, 5, 0}));
-  EXPECT_EQ(read.destination, (NetAddress{2, 240, 100, 4}));
+  // The TOPT below the first line of text is removed from the text but does
+  // not address the message.
+  EXPECT_EQ(read.destination, (NetAddress{2, 240, 100, 0}));
   EXPECT_EQ(read.attributes, 0x0101u);
+}
+
+// Whose address a message carries is decided above its text, by the first
+// kludge of each kind: a sender cannot choose whose password is checked by a
+// kludge line behind the commands, nor by a second one above them.
+TEST(StoredMessageFormat, AddressKludgesCountOnlyFirstAndAboveTheText) {
+  struct Case {
+    const char* what;
+    std::string text;
+    NetAddress origin, destination;
+  };
+  const Case cases[] = {
+      {"an INTL and an FMPT behind the commands",
+       "\x01INTL 2:240/100 2:240/5\r\x01" "FMPT 1\rP guess\r\x01INTL 2:240/100 1:1/1\r\x01" "FMPT 9\r",
+       {2, 240, 5, 1}, {2, 240, 100, 0}},
+      {"a second INTL and FMPT above them",
+       "\x01INTL 2:240/100 2:240/5\r\x01INTL 2:240/100 1:1/1\r\x01" "FMPT 1\r\x01" "FMPT 9\rP x\r",
+       {2, 240, 5, 1}, {2, 240, 100, 0}},
+      {"no INTL above the text", "P guess\r\x01INTL 3:3/3 1:1/1\r\x01TOPT 5\r",
+       {2, 240, 5, 0}, {2, 240, 100, 0}},
+      {"empty lines are no text yet", "\r\r\x01INTL 3:240/100 3:240/5\r\x01TOPT 5\rH\r",
+       {3, 240, 5, 0}, {3, 240, 100, 5}},
+      {"a malformed INTL is no first one",
+       "\x01INTL 2:240/x 1:1/1\r\x01INTL 4:240/100 4:240/5\rH\r", {4, 240, 5, 0},
+       {4, 240, 100, 0}},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes =
+        RawHeader("Joe User", "Tessaron", "req", 240, 5, 240, 100, 0) + c.text + '\0';
+    MessageHeader read;
+    std::string text;
+    ASSERT_TRUE(DecodeStoredMessage(bytes, LibraryStartup{}, &read, &text)) << c.what;
+    EXPECT_EQ(read.origin, c.origin) << c.what;
+    EXPECT_EQ(read.destination, c.destination) << c.what;
+    EXPECT_EQ(text.find('\x01'), std::string::npos) << c.what;
+  }
 }
 
 TEST(StoredMessageFormat, MalformedInputIsReadSafelyOrRefused) {
