@@ -1,6 +1,7 @@
 #include "journal/journal_file.h"
 
 #include "base/checksum.h"
+#include "base/little_endian.h"
 #include "base/text_helpers.h"
 #include "platform/safe_files.h"
 
@@ -12,12 +13,6 @@ constexpr std::string_view kSignature = "Tessaron jrnl 01";
 constexpr size_t kRecordHead = 8;  // size and check
 // A record larger than this is taken for damage, not read.
 constexpr uint32_t kMaxRecord = 64u << 20;
-
-uint32_t Get32(std::string_view bytes, size_t at) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) value |= uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
-  return value;
-}
 
 void Put32(std::string* bytes, uint32_t value) {
   for (size_t i = 0; i < 4; ++i) bytes->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "base/little_endian.h"
+
 namespace tessaron {
 
 namespace {
@@ -29,25 +31,6 @@ constexpr size_t kAttribute = 52;
 constexpr size_t kTextOffset = 60;
 constexpr size_t kTextLength = 64;
 constexpr size_t kPassword = 68;
-
-uint16_t Get16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
-                               static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-uint32_t Get32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(Get16(b, at)) | static_cast<uint32_t>(Get16(b, at + 2)) << 16;
-}
-
-void Put16(std::string* b, size_t at, uint32_t value) {
-  (*b)[at] = static_cast<char>(value & 0xFF);
-  (*b)[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string* b, size_t at, uint32_t value) {
-  Put16(b, at, value & 0xFFFF);
-  Put16(b, at + 2, value >> 16);
-}
 
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
   std::array<uint32_t, 256> table{};

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "msgbase/fidonet/netmail_kludges.h"
 
 namespace tessaron {
@@ -34,25 +35,6 @@ constexpr size_t kArrived = 168;
 constexpr size_t kUid = 214;
 constexpr size_t kFtsDate = 218;
 constexpr size_t kFtsDateRoom = 20;
-
-uint16_t Get16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
-                               static_cast<unsigned char>(b[at + 1]) << 8);
-}
-
-uint32_t Get32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(Get16(b, at)) | static_cast<uint32_t>(Get16(b, at + 2)) << 16;
-}
-
-void Put16(std::string* b, size_t at, uint32_t value) {
-  (*b)[at] = static_cast<char>(value & 0xFF);
-  (*b)[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put32(std::string* b, size_t at, uint32_t value) {
-  Put16(b, at, value & 0xFFFF);
-  Put16(b, at + 2, value >> 16);
-}
 
 // A text field ends at its first NUL or at the end of its room: a full field
 // need not hold a NUL.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "msgbase/fidonet/netmail_kludges.h"
 
 namespace tessaron {
@@ -23,16 +24,6 @@ constexpr size_t kDestNet = 174;
 constexpr size_t kWritten = 176;
 constexpr size_t kArrived = 180;
 constexpr size_t kAttributes = 186;
-
-uint16_t Get16(std::string_view bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                               (static_cast<unsigned char>(bytes[at + 1]) << 8));
-}
-
-void Put16(std::string* bytes, size_t at, uint32_t value) {
-  (*bytes)[at] = static_cast<char>(value & 0xFF);
-  (*bytes)[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
 
 // A NUL-terminated text of a fixed room; an unterminated one is cut so that
 // it still fits the room with its NUL.
