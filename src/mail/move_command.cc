@@ -109,7 +109,8 @@ int MoveAreaFile(const SectionRecord& section, std::string_view line, const Area
   // does: another configuration may share them.
   const auto lock = log.LockFolders(
       files, {std::string(DirectoryPart(sourcePath)), std::string(DirectoryPart(targetPath)),
-              std::string(DirectoryPart(sourceCatalog)), std::string(DirectoryPart(targetCatalog))});
+              std::string(DirectoryPart(sourceCatalog)),
+              std::string(DirectoryPart(targetCatalog))});
   if (!lock) return 0;
 
   // Deviation: the source catalog is read before the target catalog is

@@ -202,7 +202,9 @@ void RobotScan::Finish() {
   Commit();
   // Every change the journal recorded is durable before it forgets them.
   bool durable = true;
-  for (const std::string& folder : touched_) durable = platform_.files.SyncDirectory(folder) && durable;
+  for (const std::string& folder : touched_) {
+    durable = platform_.files.SyncDirectory(folder) && durable;
+  }
   if (!durable || !journal_.Compact()) {
     Log(1, "Journal %s kept as it is; the next run checks what it holds",
         journal_.path().c_str());
