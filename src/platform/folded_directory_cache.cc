@@ -139,6 +139,10 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& dir
     listing.names.emplace(std::move(folded), std::move(name));
   }
   listing.verified = listing.watch >= 0 || !Racy(listing.stamp);
+  if (!listing.verified) {
+    if (racyNames_.size() >= kMostDirectories) racyNames_.clear();
+    racyNames_[directory] += names.size();
+  }
   if (listings_.size() >= kMostDirectories) listings_.clear();
   Listing& kept = listings_[directory];
   kept = std::move(listing);

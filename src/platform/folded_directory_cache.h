@@ -25,7 +25,12 @@
 // 1,000 times (quadratic in the files created). So a folder that is found
 // changed within the tick is watched instead (a DirectoryWatcher, inotify on
 // Linux, only on file systems known local) and read once after the watch
-// exists; from then on the events of the watch keep its listing current:
+// exists. A watch is not free: when the process ends, the kernel waits a grace
+// period to tear the watches down, several milliseconds, more than reading a
+// small folder a few times. So a folder is watched only once its readings
+// within the tick have cost about as much (kNamesBeforeWatch names read in
+// all); a folder of a few entries changed now and then is simply read again.
+// From the watch on the events of the watch keep its listing current:
 // every lookup and BeforeChange first applies the events waiting (a name
 // added that is there already, or removed that is gone, changes nothing), and
 // after that the listing equals the folder whatever the stamps say (events
@@ -112,6 +117,11 @@ class FoldedDirectoryCache {
 
   // At most this many folders are watched at once; more fall to the clock rule.
   static constexpr size_t kMostWatches = 64;
+  // A folder is watched once this many names were read from it within the
+  // clock tick of its last change (a few milliseconds of reading).
+  static constexpr size_t kNamesBeforeWatch = 32768;
+  // For tests: watch after `names` names (0 watches at the first such reading).
+  void SetNamesBeforeWatch(size_t names) { namesBeforeWatch_ = names; }
 
   // A fake clock granularity for tests: directory stamps are cut to whole
   // ticks of `stampTick` (as a kernel stamping per tick of that length would
@@ -176,6 +186,9 @@ class FoldedDirectoryCache {
   std::unique_ptr<DirectoryWatcher> watcher_;
   std::unordered_map<int, WatchedFolder> watches_;
   std::unordered_map<std::string, int> watchOf_;  // directory -> watch
+  // Names read from each folder while it was changed within the tick.
+  std::unordered_map<std::string, size_t> racyNames_;
+  size_t namesBeforeWatch_ = kNamesBeforeWatch;
   std::vector<DirectoryEvent> events_;            // reused by ApplyEvents
   std::chrono::nanoseconds granularity_;
   std::chrono::nanoseconds stampTick_{0};

@@ -76,6 +76,7 @@ struct WatchedCache {
         },
         std::move(owned));
     cache->SetGranularity(hours(24), hours(24));
+    cache->SetNamesBeforeWatch(0);  // watched at the first reading in the tick
   }
   std::string Find(std::string_view name) { return cache->FindFolded(dir.Path("sub/"), name); }
 
@@ -182,6 +183,22 @@ TEST(FoldedDirectoryCacheTest, TheFolderLookedUpLeastRecentlyGivesUpItsWatch) {
   EXPECT_EQ(fixture.reads, 1);
 }
 
+// A watch costs the process a few milliseconds when it ends, so a folder is
+// read again while that is cheaper, and watched once its readings within the
+// tick have cost as much.
+TEST(FoldedDirectoryCacheTest, AFolderIsWatchedOnceItsReadingsCostAsMuchAsAWatch) {
+  WatchedCache fixture;
+  fixture.cache->SetNamesBeforeWatch(5);  // each reading gives ".", ".." and One.txt
+  EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
+  EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
+  EXPECT_TRUE(fixture.watcher->watches.empty());
+  EXPECT_EQ(fixture.reads, 2);
+  EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");  // 6 names read: now watched
+  EXPECT_EQ(fixture.watcher->watches.size(), 1u);
+  EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
+  EXPECT_EQ(fixture.reads, 3);
+}
+
 TEST(FoldedDirectoryCacheTest, AWatchedPathThatNamesAnotherFolderIsReadAgain) {
   WatchedCache fixture;
   EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
@@ -227,6 +244,7 @@ class InotifyTest : public ::testing::Test {
       GTEST_SKIP() << "no directory watch for " << dir.path();
     }
     files.real()->SetClockGranularity(hours(24), hours(24));
+    files.real()->SetNamesBeforeWatch(0);
   }
   TempDir dir;
   RecordingFileSystem files;

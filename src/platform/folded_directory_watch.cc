@@ -14,6 +14,8 @@ int FoldedDirectoryCache::WatchFor(const std::string& directory, const Stamp& st
     DropWatch(directory);  // the path names another folder now
   }
   if (!watcher_ || !Racy(stamp)) return -1;
+  const auto spent = racyNames_.find(directory);
+  if ((spent == racyNames_.end() ? 0 : spent->second) < namesBeforeWatch_) return -1;
   if (watches_.size() >= kMostWatches) DropLeastRecentWatch();
   const int watch = watcher_->Watch(NativeDirectory(directory));
   if (watch < 0) return -1;

@@ -78,6 +78,9 @@ class RealFileSystem : public FileSystem {
   void SetClockGranularity(std::chrono::nanoseconds stampTick, std::chrono::nanoseconds ruleTick) {
     folded_.SetGranularity(stampTick, ruleTick);
   }
+  // For tests: watch a folder after this many names were read from it within
+  // the tick (see FoldedDirectoryCache::SetNamesBeforeWatch).
+  void SetNamesBeforeWatch(size_t names) { folded_.SetNamesBeforeWatch(names); }
 
  private:
   std::string Map(std::string_view path);
