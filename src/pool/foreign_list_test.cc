@@ -177,6 +177,14 @@ TEST(ForeignListTest, SqueezesBlanks) {
       {"Text ", "  more", "Text more"},  // a blank already there counts
       {"Text", "  more", "Text more"},
       {"Text", "more", "Textmore"},
+      // Longer texts, where runs of eight bytes are looked at at once.
+      {"", "Words between single blanks stay as they are", "Words between single blanks stay as they are"},
+      {"", "ABCDEFGH IJKLMN  OPQRSTUV WXYZ", "ABCDEFGH IJKLMN OPQRSTUV WXYZ"},
+      {"", "A longer text\twith a tab, and  two blanks, and a tail  ",
+       "A longer text with a tab, and two blanks, and a tail "},
+      {"", "Sixteen letters\x01" "after a control code", "Sixteen letters after a control code"},
+      {"", std::string("ABCDEFGHIJ\0KLMNOPQRS", 20), "ABCDEFGHIJ KLMNOPQRS"},
+      {"", "ABCDEFG\r", "ABCDEFG "},
   };
   for (const Case& c : cases) {
     std::string text = c.before;
@@ -227,6 +235,12 @@ TEST(ForeignListTest, ParsesListLines) {
        "FOO.ZIP 1 1-1-95 Gr\x84\x94\xE1"
        "e\x7Ftool \xCD\xCD\r\n",
        {"FOO.ZIP\tGr e tool"}},
+      {"control codes inside a line, and at its end",
+       "^n ^s ^d ^w",
+       "FOO.ZIP\t1\t1-1-95 A tool\tfor sysops\x01" "and users \t\r\r\n"
+       "\t\r\n"
+       "\t  more\x7F\r\n",
+       {"FOO.ZIP\tA tool for sysops and users more"}},
       {"a description of nothing but such bytes",
        "^n ^s ^d ^i",
        "FOO.ZIP 1 1-1-95 \xB0\xB1\r\n",
