@@ -50,11 +50,6 @@ void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
 // upper case, as AcceptPoolEntry writes them.
 void SortOneEntryPerName(PoolEntryTable* table);
 
-// Appends `text` to `out` with every code of 32 or less turned into a blank,
-// leading blanks dropped and each run of blanks reduced to one; a blank that
-// ends `out` already, or an empty `out`, counts as a blank before the text.
-void AppendSqueezed(std::string_view text, std::string* out);
-
 }  // namespace tessaron
 
 #endif  // TESSARON_POOL_FOREIGN_LIST_H_

@@ -1,4 +1,5 @@
 #include "pool/foreign_list.h"
+#include "pool/list_text.h"
 
 #include <gtest/gtest.h>
 
