@@ -136,8 +136,12 @@ bool MoveFile(FileSystem& files, std::string_view from, std::string_view to) {
     (void)files.Remove(staged);
     return false;
   }
-  // The copy must be durable under its name before the source goes.
-  (void)files.SyncDirectory(targetFolder);
+  // The copy must be durable under its name before the source goes. When the
+  // folder cannot be flushed, the copy goes instead: nothing moved, nothing lost.
+  if (!files.SyncDirectory(targetFolder)) {
+    (void)files.Remove(to);
+    return false;
+  }
   return files.Remove(from);
 }
 

@@ -155,6 +155,21 @@ TEST(SafeFilesTest, FlushesComeBeforeWhatDependsOnThem) {
   EXPECT_EQ(files.calls().back().path, dir.Path("a/X.ZIP"));
 }
 
+// A copy whose folder cannot be flushed could vanish in a power cut: the move
+// is given up and the source stays, with no copy left beside it.
+TEST(SafeFilesTest, AMoveWhoseCopyCannotBeFlushedKeepsTheSource) {
+  TempDir dir;
+  RealFileSystem real;
+  NoLinksFileSystem files(real);
+  files.FailFlush(dir.Path("c/"));
+  dir.Write("a/X.ZIP", "payload");
+  dir.MakeDir("c");
+  EXPECT_FALSE(MoveFile(files, dir.Path("a/X.ZIP"), dir.Path("c/X.ZIP")));
+  EXPECT_EQ(dir.Read("a/X.ZIP"), "payload");
+  EXPECT_FALSE(dir.Exists("c/X.ZIP"));
+  EXPECT_TRUE(real.ListHiddenFiles(dir.Path("c")).empty());
+}
+
 TEST(SafeFilesTest, LeftoversOfEndedProcessesGoOthersStay) {
   TempDir dir;
   RealFileSystem files;

@@ -68,6 +68,8 @@ TEST_F(MergePoolTest, FailureLeavesTheOldPoolInPlace) {
   } cases[] = {
       {"disk full", [](FaultyFileSystem& f) { f.FailWritesAfter("POOL.TXT", 20); }},
       {"close fails", [](FaultyFileSystem& f) { f.FailClose("POOL.TXT"); }},
+      // Every write went well, but the disk reports an error on the flush.
+      {"flush fails", [](FaultyFileSystem& f) { f.FailFlush(".POOL.TXT."); }},
       {"pool cannot be created", [](FaultyFileSystem& f) { f.FailOpen("POOL.TXT"); }},
       // The new pool is written under ".POOL.TXT.tessaron-<pid>.tmp".
       {"new pool cannot be created", [](FaultyFileSystem& f) { f.FailOpen(".POOL.TXT."); }},

@@ -6,8 +6,8 @@ namespace {
 
 class FaultySink : public ByteSink {
  public:
-  FaultySink(std::unique_ptr<ByteSink> inner, size_t room, bool failClose)
-      : inner_(std::move(inner)), room_(room), failClose_(failClose) {}
+  FaultySink(std::unique_ptr<ByteSink> inner, size_t room, bool failClose, bool failFlush)
+      : inner_(std::move(inner)), room_(room), failClose_(failClose), failFlush_(failFlush) {}
   FileResult Write(const char* data, size_t size) override {
     if (size > room_) {
       // The part that still fits reaches the disk; the write as a whole fails.
@@ -18,7 +18,7 @@ class FaultySink : public ByteSink {
     room_ -= size;
     return inner_->Write(data, size);
   }
-  FileResult Sync() override { return inner_->Sync(); }
+  FileResult Sync() override { return failFlush_ ? FileResult::Failed(EIO) : inner_->Sync(); }
   FileResult Close() override {
     const FileResult closed = inner_->Close();
     return closed && failClose_ ? FileResult::Failed(EIO) : closed;
@@ -28,6 +28,7 @@ class FaultySink : public ByteSink {
   std::unique_ptr<ByteSink> inner_;
   size_t room_;
   bool failClose_;
+  bool failFlush_;
 };
 
 }  // namespace
@@ -54,8 +55,9 @@ std::unique_ptr<ByteSink> FaultyFileSystem::OpenForWriting(std::string_view path
     if (path.find(fault.fragment) != std::string_view::npos) room = fault.bytes;
   }
   const bool failClose = Matches(closes_, path);
-  if (room == static_cast<size_t>(-1) && !failClose) return sink;
-  return std::make_unique<FaultySink>(std::move(sink), room, failClose);
+  const bool failFlush = Matches(flushes_, path);
+  if (room == static_cast<size_t>(-1) && !failClose && !failFlush) return sink;
+  return std::make_unique<FaultySink>(std::move(sink), room, failClose, failFlush);
 }
 
 FileResult FaultyFileSystem::Remove(std::string_view path) {
@@ -76,6 +78,11 @@ FileResult FaultyFileSystem::RenameNew(std::string_view from, std::string_view t
 FileResult FaultyFileSystem::LinkNew(std::string_view from, std::string_view to) {
   if (Matches(renames_, from) || Matches(renames_, to)) return FileResult::Failed(EIO);
   return inner().LinkNew(from, to);
+}
+
+FileResult FaultyFileSystem::SyncDirectory(std::string_view directory) {
+  if (Matches(flushes_, directory)) return FileResult::Failed(EIO);
+  return inner().SyncDirectory(directory);
 }
 
 }  // namespace tessaron::testing_support

@@ -28,6 +28,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   void FailRename(std::string fragment) { renames_.push_back(std::move(fragment)); }
   // Removing a matching file fails.
   void FailRemove(std::string fragment) { removes_.push_back(std::move(fragment)); }
+  // Flushing a matching file or folder fails (its data may stay unflushed).
+  void FailFlush(std::string fragment) { flushes_.push_back(std::move(fragment)); }
 
   std::unique_ptr<ByteSource> OpenForReading(std::string_view path, bool denyWriters) override;
   std::unique_ptr<ByteSink> OpenForWriting(std::string_view path, WriteMode mode) override;
@@ -35,6 +37,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   FileResult Rename(std::string_view from, std::string_view to) override;
   FileResult RenameNew(std::string_view from, std::string_view to) override;
   FileResult LinkNew(std::string_view from, std::string_view to) override;
+  FileResult SyncDirectory(std::string_view directory) override;
 
  private:
   struct WriteFault {
@@ -44,7 +47,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   static bool Matches(const std::vector<std::string>& fragments, std::string_view path);
 
   std::vector<WriteFault> writes_;
-  std::vector<std::string> closes_, opens_, renames_, removes_;
+  std::vector<std::string> closes_, opens_, renames_, removes_, flushes_;
 };
 
 }  // namespace tessaron::testing_support
