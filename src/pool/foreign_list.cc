@@ -2,23 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "base/compare.h"
+#include "base/compare_key.h"
 #include "files/description_parser.h"
+#include "pool/list_text.h"
 #include "runtime/run_log.h"
+#include "textio/text_lines.h"
 
 namespace tessaron {
 
 namespace {
 
-// Deviation (mended fault): list lines are read whole. Read in pieces of 2046
-// characters, the rest of a longer line was parsed as a line of its own and
-// could give a false entry.
-constexpr size_t kWholeLine = std::numeric_limits<size_t>::max() / 2;
 constexpr size_t kDescriptionRoom = 2048;  // a description keeps at most 2047 characters
 
 // What the parser carries from one line of the list to the next.
@@ -30,7 +27,7 @@ struct ParserState {
   // Leading blanks of the last line read while continuation mode was off:
   // where the columns of entry lines begin.
   size_t indentation = 0;
-  std::string scratch;  // room for squeezing a text, reused for every line
+  std::string cleaned;  // room for a line that cleaning changes, reused for every line
 };
 
 // The template items as codes, worked out once per list instead of once per
@@ -46,25 +43,6 @@ std::vector<char> ItemCodes(const std::vector<std::string>& items) {
   return codes;
 }
 
-// The line's content without its line end: every code of 32 or less and of
-// 127 or more becomes a blank and trailing blanks are removed. A line of
-// blanks only keeps one blank; an empty line stays empty. With `keep8Bit`
-// (Keep8Bit 1) bytes of 128 and above stay: letters of the list's code page.
-void CleanLine(std::string_view piece, bool keep8Bit, std::string* cleaned) {
-  if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
-  std::string& line = *cleaned;
-  line.assign(piece);
-  const unsigned char lastBlanked = keep8Bit ? 127 : 255;
-  for (char& c : line) {
-    // One compare for the common printable byte: 33 to 126 stays.
-    const unsigned char code = static_cast<unsigned char>(c);
-    if (static_cast<unsigned char>(code - 33) < 94) continue;
-    if (code <= 32 || (code >= 127 && code <= lastBlanked)) c = ' ';
-  }
-  const size_t last = line.find_last_not_of(' ');
-  line.resize(last == std::string::npos ? std::min<size_t>(line.size(), 1) : last + 1);
-}
-
 // The entry pending from earlier lines becomes a pool entry if it is complete.
 void CommitPending(const SectionRecord& section, ParserState* state, PoolEntryTable* table) {
   if (state->valid && !state->description.empty()) {
@@ -76,17 +54,17 @@ void CommitPending(const SectionRecord& section, ParserState* state, PoolEntryTa
 // as the description stays within its room. With `dropMarker` (JoinLines 1) a
 // leading "|", the continuation mark of many lists, is left out.
 void ContinueDescription(std::string_view text, bool dropMarker, ParserState* state) {
-  if (state->description.size() + text.size() >= kDescriptionRoom) return;
-  std::string& squeezed = state->scratch;
-  squeezed.assign(text);
-  if (!SqueezeBlanks(&squeezed)) return;
-  std::string_view more = squeezed;
-  if (dropMarker && more[0] == '|' && (more.size() == 1 || more[1] == ' ')) {
-    more.remove_prefix(std::min<size_t>(more.size(), 2));
-    if (more.empty()) return;
+  std::string& description = state->description;
+  if (description.size() + text.size() >= kDescriptionRoom) return;
+  const size_t before = description.size();
+  description += ' ';
+  AppendSqueezed(text, &description);
+  const size_t from = before + 1;  // where the squeezed text begins
+  if (dropMarker && description.size() > from && description[from] == '|' &&
+      (description.size() == from + 1 || description[from + 1] == ' ')) {
+    description.erase(from, std::min<size_t>(description.size() - from, 2));
   }
-  state->description += ' ';
-  state->description += more;
+  if (description.size() == from) description.resize(before);  // nothing to add
 }
 
 // Applies the template items to an entry line, from `start` on. Tokens are
@@ -108,16 +86,16 @@ void ApplyItems(const SectionRecord& section, std::string_view line, std::string
     if (rest) {
       if (pos >= line.size()) return;  // nothing left to take
       tookAny = true;
-      std::string& text = state->scratch;
-      text.assign(line.substr(pos));
+      std::string& description = state->description;
+      description.clear();
+      AppendSqueezed(line.substr(pos), &description);
       pos = line.size();
-      if (!SqueezeBlanks(&text)) {
+      if (description.empty()) {
         state->valid = false;
         return;
       }
       // The line is read whole; its description keeps what fits the room.
-      if (text.size() >= kDescriptionRoom) text.resize(kDescriptionRoom - 1);
-      state->description.swap(text);
+      if (description.size() >= kDescriptionRoom) description.resize(kDescriptionRoom - 1);
       if (code == 'w') state->continuation = true;
       continue;
     }
@@ -168,20 +146,26 @@ std::string Text(std::string_view token) { return std::string(token); }
 
 }  // namespace
 
-void ParseForeignList(const SectionRecord& section, TextReader& list,
+void ParseForeignList(const SectionRecord& section, std::string_view bytes,
                       const std::vector<std::string>& items, PoolEntryTable* table) {
   ParserState state;
   const std::vector<char> codes = ItemCodes(items);
   const bool logging = LogWants(5);
-  // The pieces are views into the reader's buffer: no copy per line.
-  std::string_view piece;
-  std::string line;
-  while (list.ReadLineView(kWholeLine, &piece)) {
+  // Deviation (mended fault): list lines are read whole. Read in pieces of 2046
+  // characters, the rest of a longer line was parsed as a line of its own and
+  // could give a false entry.
+  // The lines are views into the list's bytes: a line is copied only when
+  // cleaning changes a byte inside it.
+  TextLines lines(bytes);
+  TextLine read;
+  while (lines.Next(&read)) {
+    const std::string_view raw = read.text;  // the line as read, without its line end
     // The line end stays out of the log: every log message is one line.
-    const std::string_view raw = piece.substr(0, piece.size() - (piece.back() == '\n' ? 1 : 0));
     if (logging) Log(5, "Line '%-30.30s'", std::string(raw).c_str());
-    size_t start = piece.size() > state.indentation ? state.indentation : 0;
-    CleanLine(piece, section.Keep8Bit != 0, &line);
+    // The line end counts: a line as long as the indentation continues from column 0.
+    const size_t withEnd = raw.size() + (read.ended ? 1 : 0);
+    size_t start = withEnd > state.indentation ? state.indentation : 0;
+    const std::string_view line = CleanListLine(raw, section.Keep8Bit != 0, &state.cleaned);
 
     if (state.continuation) {
       // A line of blanks only, in lists whose entry lines are indented, ends
@@ -194,7 +178,7 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
       // A start column at or past the end of the text reads as the line end.
       const bool continues = start < line.size() && line[start] == ' ';
       if (continues && !(blankOnly && state.indentation > 0)) {
-        ContinueDescription(std::string_view(line).substr(start), section.JoinLines != 0, &state);
+        ContinueDescription(line.substr(start), section.JoinLines != 0, &state);
         continue;
       }
     } else {
@@ -221,50 +205,61 @@ void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
   if (!description || IsNoneMark(*description)) return;
   std::string entry;
   entry.reserve(name.size() + 1 + description->size());
-  for (const char c : name) entry += static_cast<char>(UpperCase(static_cast<unsigned char>(c)));
+  entry.append(name);
+  for (char& c : entry) c = static_cast<char>(UpperCase(static_cast<unsigned char>(c)));
   entry += '\t';
   entry += *description;
   table->entries.push_back(std::move(entry));
   if (LogWants(5)) Log(5, "Accepted file %s", Text(name).c_str());
 }
 
-void KeepOneEntryPerName(PoolEntryTable* table) {
+void SortOneEntryPerName(PoolEntryTable* table) {
   // Deviation (mended fault): one list naming a file twice gave the pool two lines for one
-  // name, and the lookup took whichever sorted first. Names are upper case
-  // already, so equal names under the shared compare are equal bytes.
+  // name, and the lookup took whichever sorted first.
   std::vector<std::string>& entries = table->entries;
-  // name -> its place among the kept entries; the names are views into the
-  // first entry of each name, and no entry moves before the table is built.
-  std::unordered_map<std::string_view, size_t> placeOf;
-  placeOf.reserve(entries.size());
-  std::vector<size_t> kept;  // per place, the index of the entry it keeps
-  kept.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string_view entry = entries[i];
-    const auto [at, isNew] = placeOf.try_emplace(entry.substr(0, entry.find('\t')), kept.size());
-    if (isNew) {
-      kept.push_back(i);
-    } else if (entry.size() > entries[kept[at->second]].size()) {
-      // The same name, so the longer entry has the longer description.
-      kept[at->second] = i;
+  // The entries are ordered through their compare keys, and the texts are
+  // compared only where the keys agree; the list's order decides between
+  // equal texts. The strings are moved once, at the end.
+  struct Place {
+    uint64_t key;
+    size_t index;  // the entry's place in the list
+  };
+  std::vector<Place> order;
+  order.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) order.push_back({CompareKey(entries[i]), i});
+  std::sort(order.begin(), order.end(), [&entries](const Place& a, const Place& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const int byText = CompareText(entries[a.index], entries[b.index]);
+    return byText != 0 ? byText < 0 : a.index < b.index;
+  });
+  // A tab sorts before every byte a name holds and names are upper case, so
+  // the entries of one name are neighbours, and the names of two entries
+  // alone decide their order. Of each run of one name the longest entry stays
+  // (the same name, so the longest description), the first in the list of
+  // several as long.
+  std::vector<std::string> kept;
+  kept.reserve(order.size());
+  for (size_t run = 0; run < order.size();) {
+    const std::string& first = entries[order[run].index];
+    const std::string_view name(first.data(), std::min(first.find('\t'), first.size()));
+    size_t best = order[run].index;
+    size_t end = run + 1;
+    for (; end < order.size(); ++end) {
+      const std::string& entry = entries[order[end].index];
+      if (entry.size() <= name.size() || entry[name.size()] != '\t' ||
+          std::string_view(entry).substr(0, name.size()) != name) {
+        break;
+      }
+      const size_t index = order[end].index;
+      if (entry.size() > entries[best].size() ||
+          (entry.size() == entries[best].size() && index < best)) {
+        best = index;
+      }
     }
+    kept.push_back(std::move(entries[best]));
+    run = end;
   }
-  if (kept.size() == entries.size()) return;  // every name once: nothing moves
-  std::vector<std::string> unique;
-  unique.reserve(kept.size());
-  for (const size_t i : kept) unique.push_back(std::move(entries[i]));
-  entries = std::move(unique);
-}
-
-bool SqueezeBlanks(std::string* text) {
-  size_t out = 0;
-  for (const char c : *text) {
-    const bool blank = static_cast<unsigned char>(c) <= 32;
-    if (blank && (out == 0 || (*text)[out - 1] == ' ')) continue;
-    (*text)[out++] = blank ? ' ' : c;
-  }
-  text->resize(out);
-  return out > 0;
+  entries = std::move(kept);
 }
 
 }  // namespace tessaron

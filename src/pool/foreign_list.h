@@ -21,7 +21,6 @@
 
 #include "config/section_record.h"
 #include "pool/list_columns.h"
-#include "textio/text_file.h"
 
 namespace tessaron {
 
@@ -31,11 +30,12 @@ struct PoolEntryTable {
   std::vector<std::string> entries;
 };
 
-// Reads the whole list (one pass over the reader's buffer, no copy per line)
-// and adds its entries to `table`. `items` are the
+// Reads the whole list from its bytes (in place: a line is copied only where
+// cleaning changes it) and adds its entries to `table`. `items` are the
 // template items in order (the FileLine text split at blanks, tabs and line
-// ends). The section's BadDesc and SkipDesc clean the descriptions.
-void ParseForeignList(const SectionRecord& section, TextReader& list,
+// ends). The section's BadDesc and SkipDesc clean the descriptions. The lines
+// are those a TextReader gives (textio/text_lines.h).
+void ParseForeignList(const SectionRecord& section, std::string_view bytes,
                       const std::vector<std::string>& items, PoolEntryTable* table);
 
 // Adds at most one entry: nothing when the description cleaned under the
@@ -43,14 +43,12 @@ void ParseForeignList(const SectionRecord& section, TextReader& list,
 void AcceptPoolEntry(const SectionRecord& section, std::string_view name,
                      std::string_view rawDescription, PoolEntryTable* table);
 
-// Leaves one entry per name, in the order of first appearance: of several
-// entries for one name the one with the longest description, the first of
-// them on a tie (the pool merge decides the same way against the old pool).
-void KeepOneEntryPerName(PoolEntryTable* table);
-
-// Turns every code of 32 or less into a blank, drops leading blanks and
-// reduces each run of blanks to one. True when any text is left.
-bool SqueezeBlanks(std::string* text);
+// Sorts the entries with the shared compare (entries of equal text in the
+// list's order) and leaves one entry per name: of several entries for one
+// name the one with the longest description, the first of them in the list on
+// a tie (the pool merge decides the same way against the old pool). Names are
+// upper case, as AcceptPoolEntry writes them.
+void SortOneEntryPerName(PoolEntryTable* table);
 
 }  // namespace tessaron
 

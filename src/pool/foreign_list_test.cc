@@ -1,30 +1,13 @@
 #include "pool/foreign_list.h"
+#include "pool/list_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace tessaron {
 namespace {
-
-// A list file held in memory.
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  long Read(char* buffer, size_t size) override {
-    const size_t n = std::min(size, bytes_.size() - pos_);
-    std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string bytes_;
-  size_t pos_ = 0;
-};
 
 std::vector<std::string> Items(std::string_view text) {
   std::vector<std::string> items;
@@ -37,11 +20,10 @@ std::vector<std::string> Items(std::string_view text) {
   return items;
 }
 
-std::vector<std::string> Parse(std::string_view itemText, std::string listBytes,
+std::vector<std::string> Parse(std::string_view itemText, std::string_view listBytes,
                                const SectionRecord& section = {}) {
-  TextReader list(std::make_unique<StringSource>(std::move(listBytes)));
   PoolEntryTable table;
-  ParseForeignList(section, list, Items(itemText), &table);
+  ParseForeignList(section, listBytes, Items(itemText), &table);
   return table.entries;
 }
 
@@ -139,15 +121,38 @@ TEST(ForeignListTest, JoinLinesDropsOnlyALeadingMarker) {
                 "FOO.ZIP\tA tool | for sysops | and users | |x marks the spot + plus stays"});
 }
 
-TEST(ForeignListTest, KeepsOneEntryPerName) {
-  PoolEntryTable table;
-  table.entries = {"FOO.ZIP\tShort",  "BAR.ZIP\tGame", "FOO.ZIP\tMuch longer",
-                   "FOO.ZIPX\tOther", "BAR.ZIP\tEven", "FOO.ZIP\tLonger too!",
-                   "BAR.ZIP\tLast"};
-  KeepOneEntryPerName(&table);
-  // The longest wins; on a tie (BAR.ZIP: Game, Even, Last) the first stays.
-  EXPECT_EQ(table.entries,
-            (std::vector<std::string>{"FOO.ZIP\tMuch longer", "BAR.ZIP\tGame", "FOO.ZIPX\tOther"}));
+TEST(ForeignListTest, SortsAndKeepsOneEntryPerName) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> entries, kept;
+  } cases[] = {
+      {"the longest wins, the first in the list of several as long",
+       {"FOO.ZIP\tShort", "BAR.ZIP\tGame", "FOO.ZIP\tMuch longer", "FOO.ZIPX\tOther",
+        "BAR.ZIP\tEven", "FOO.ZIP\tLonger too!", "BAR.ZIP\tLast"},
+       {"BAR.ZIP\tGame", "FOO.ZIP\tMuch longer", "FOO.ZIPX\tOther"}},
+      {"a later longer entry that sorts first",
+       {"C.ZIP\tzz", "C.ZIP\taaa"},
+       {"C.ZIP\taaa"}},
+      {"a later entry as long that sorts first",
+       {"C.ZIP\tzz", "C.ZIP\taa"},
+       {"C.ZIP\tzz"}},
+      {"names that begin with another name are other names",
+       {"A.ZIP\tx", "A.ZIP.OLD\tyy", "A.ZIP\tzzz", "A.ZIP LONG.TXT\tq", "A.ZI\tp"},
+       {"A.ZI\tp", "A.ZIP\tzzz", "A.ZIP LONG.TXT\tq", "A.ZIP.OLD\tyy"}},
+      {"the same entry twice", {"B.ZIP\tsame", "B.ZIP\tsame"}, {"B.ZIP\tsame"}},
+      {"names alike in their first eight bytes",
+       {"LONGNAME1.ZIP\tb", "LONGNAME0.ZIP\tlonger", "LONGNAME1.ZIP\tlonger"},
+       {"LONGNAME0.ZIP\tlonger", "LONGNAME1.ZIP\tlonger"}},
+      {"the underscore sorts before the letters",
+       {"B.ZIP\t1", "_A.ZIP\t2", "A_.ZIP\t3", "AB.ZIP\t4"},
+       {"_A.ZIP\t2", "A_.ZIP\t3", "AB.ZIP\t4", "B.ZIP\t1"}},
+      {"an empty list", {}, {}},
+  };
+  for (const Case& c : cases) {
+    PoolEntryTable table{c.entries};
+    SortOneEntryPerName(&table);
+    EXPECT_EQ(table.entries, c.kept) << c.what;
+  }
 }
 
 TEST(ForeignListTest, ADashIsNoDate) {
@@ -160,22 +165,32 @@ TEST(ForeignListTest, ADashIsNoDate) {
 
 TEST(ForeignListTest, SqueezesBlanks) {
   struct Case {
-    std::string in, out;
-    bool left;
+    std::string before, in, after;
   } cases[] = {
-      {"  A \t\t tool", "A tool", true},
-      {"A\x01\x1F"
-       "B",
-       "A B", true},
-      {"tail  ", "tail ", true},
-      {" \t\r ", "", false},
-      {"", "", false},
-      {"\x84umlaut", "\x84umlaut", true},  // only codes of 32 or less are blanks here
+      {"", "  A \t\t tool", "A tool"},
+      {"", "A\x01\x1F"
+           "B",
+       "A B"},
+      {"", "tail  ", "tail "},
+      {"", " \t\r ", ""},
+      {"", "", ""},
+      {"", "\x84umlaut", "\x84umlaut"},  // only codes of 32 or less are blanks here
+      {"Text ", "  more", "Text more"},  // a blank already there counts
+      {"Text", "  more", "Text more"},
+      {"Text", "more", "Textmore"},
+      // Longer texts, where runs of eight bytes are looked at at once.
+      {"", "Words between single blanks stay as they are", "Words between single blanks stay as they are"},
+      {"", "ABCDEFGH IJKLMN  OPQRSTUV WXYZ", "ABCDEFGH IJKLMN OPQRSTUV WXYZ"},
+      {"", "A longer text\twith a tab, and  two blanks, and a tail  ",
+       "A longer text with a tab, and two blanks, and a tail "},
+      {"", "Sixteen letters\x01" "after a control code", "Sixteen letters after a control code"},
+      {"", std::string("ABCDEFGHIJ\0KLMNOPQRS", 20), "ABCDEFGHIJ KLMNOPQRS"},
+      {"", "ABCDEFG\r", "ABCDEFG "},
   };
-  for (Case& c : cases) {
-    std::string text = c.in;
-    EXPECT_EQ(SqueezeBlanks(&text), c.left) << c.in;
-    EXPECT_EQ(text, c.out);
+  for (const Case& c : cases) {
+    std::string text = c.before;
+    AppendSqueezed(c.in, &text);
+    EXPECT_EQ(text, c.after) << c.in;
   }
 }
 
@@ -221,6 +236,12 @@ TEST(ForeignListTest, ParsesListLines) {
        "FOO.ZIP 1 1-1-95 Gr\x84\x94\xE1"
        "e\x7Ftool \xCD\xCD\r\n",
        {"FOO.ZIP\tGr e tool"}},
+      {"control codes inside a line, and at its end",
+       "^n ^s ^d ^w",
+       "FOO.ZIP\t1\t1-1-95 A tool\tfor sysops\x01" "and users \t\r\r\n"
+       "\t\r\n"
+       "\t  more\x7F\r\n",
+       {"FOO.ZIP\tA tool for sysops and users more"}},
       {"a description of nothing but such bytes",
        "^n ^s ^d ^i",
        "FOO.ZIP 1 1-1-95 \xB0\xB1\r\n",

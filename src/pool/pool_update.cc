@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/compare.h"
-#include "base/compare_key.h"
 #include "base/text_helpers.h"
 #include "config/keyword_table.h"
 #include "files/description_pool.h"
@@ -26,30 +25,6 @@ std::string PoolNoteText(PackedDate noteDate, std::string_view node) {
   std::snprintf(date, sizeof date, "\t%02u.%02u.%02u ", DayOf(noteDate), MonthOf(noteDate),
                 YearOf(noteDate) % 100);
   return date + std::string(node) + "\n";
-}
-
-// Sorts stably with the shared compare (entries equal under it keep the
-// list's order, so every run over the same list writes the same pool). The
-// entries are ordered through their compare keys, and the texts are compared
-// only where the keys agree; the strings are moved once, at the end.
-void SortEntries(std::vector<std::string>* entries) {
-  struct Place {
-    uint64_t key;
-    size_t index;
-  };
-  std::vector<Place> order;
-  order.reserve(entries->size());
-  for (size_t i = 0; i < entries->size(); ++i) order.push_back({CompareKey((*entries)[i]), i});
-  const std::vector<std::string>& texts = *entries;
-  std::sort(order.begin(), order.end(), [&texts](const Place& a, const Place& b) {
-    if (a.key != b.key) return a.key < b.key;
-    const int byText = CompareText(texts[a.index], texts[b.index]);
-    return byText != 0 ? byText < 0 : a.index < b.index;
-  });
-  std::vector<std::string> sorted;
-  sorted.reserve(entries->size());
-  for (const Place& place : order) sorted.push_back(std::move((*entries)[place.index]));
-  *entries = std::move(sorted);
 }
 
 std::vector<std::string> SplitTemplate(std::string_view text) {
@@ -227,15 +202,16 @@ void ScanForeignList(const SectionRecord& section, FileSystem& files) {
 
   PoolEntryTable table;
   {
-    TextReader list = OpenTextFile(files, *section.name);
-    if (!list.is_open()) {
+    WholeText list;
+    if (!list.Open(files, *section.name)) {
       Console(": Failed to open %s, skipped!\n", name);
       Log(1, "Failed to open %s, skipped", name);
       LogWhere(1, place, "DescScan", files.CheckAccess(*section.name, Access::kReadFile).reason());
       return;
     }
     Log(2, "Scanning %s", name);
-    ParseForeignList(section, list, items, &table);
+    // A read error ends the list there, as it ends any text file read.
+    ParseForeignList(section, list.bytes(), items, &table);
   }
   const unsigned count = static_cast<unsigned>(table.entries.size());
   Log(3, "Found %u entries in %s", count, name);
@@ -245,8 +221,7 @@ void ScanForeignList(const SectionRecord& section, FileSystem& files) {
     return;
   }
   Console(": Found %u descriptions, merging...", count);
-  KeepOneEntryPerName(&table);
-  SortEntries(&table.entries);
+  SortOneEntryPerName(&table);
   MergePool(section, TextOf(section.DescPool), table.entries, status.writeDate, files);
   Console("\n");
 }
