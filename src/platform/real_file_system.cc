@@ -362,8 +362,21 @@ FileResult RealFileSystem::Remove(std::string_view path) {
 }
 
 FileResult RealFileSystem::Rename(std::string_view from, std::string_view to) {
-  const std::string source = Map(from);
+  // The target is mapped first: a name it shares in other letter case is
+  // replaced, never joined by a second one. The source is then tried as
+  // written (a file this run made, such as a list under its temporary name,
+  // is there as written) and mapped only when it is missing as written.
   const std::string target = Map(to);
+  std::string source(from);
+  std::replace(source.begin(), source.end(), '\\', '/');
+  if (!source.empty()) {
+    const FileResult renamed =
+        Tracked(target, source, [&] { return Call(rename(source.c_str(), target.c_str())); });
+    if (renamed || !renamed.missing()) return renamed;
+  }
+  std::string mapped = Map(from);
+  if (mapped == source) return FileResult::Failed(ENOENT);
+  source = std::move(mapped);
   return Tracked(target, source, [&] { return Call(rename(source.c_str(), target.c_str())); });
 }
 

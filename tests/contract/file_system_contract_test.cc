@@ -221,6 +221,23 @@ const ContractCase kCases[] = {
        EXPECT_EQ(b.Get("D.TXT"), "c");
        EXPECT_FALSE(b.Has("C.TXT"));
      }},
+    {"rename finds its source and its target in any letter case",
+     [](Board& b) {
+       b.MakeDir("Sub");
+       b.PutRaw("Sub/Old.Txt", "old");
+       b.PutRaw("Sub/KEPT.TXT", "kept");
+       // Source in another case (and with backslashes), target in another case.
+       EXPECT_TRUE(b.files().Rename(b.Path("SUB\\OLD.TXT"), b.Path("sub\\kept.txt")));
+       EXPECT_EQ(b.Scan("Sub"), std::vector<std::string>{"KEPT.TXT"});
+       EXPECT_EQ(b.Get("Sub/KEPT.TXT"), "old");
+       // Source as written, target new: the target keeps the spelling asked for.
+       EXPECT_TRUE(b.files().Rename(b.Path("Sub/KEPT.TXT"), b.Path("Sub/New.Txt")));
+       EXPECT_EQ(b.Scan("Sub"), std::vector<std::string>{"New.Txt"});
+       // A source missing in every case leaves the target as it is.
+       b.PutRaw("Sub/Other.Txt", "other");
+       EXPECT_EQ(b.files().Rename(b.Path("Sub/gone.txt"), b.Path("Sub/Other.Txt")).error, ENOENT);
+       EXPECT_EQ(b.Get("Sub/Other.Txt"), "other");
+     }},
     {"a copy never overwrites",
      [](Board& b) {
        b.Put("A.TXT", "a");
