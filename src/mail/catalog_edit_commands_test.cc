@@ -318,8 +318,9 @@ TEST_F(CatalogEditTest, OnlyACatalogedFileOfTheAreaThatTheBoardDoesNotRunOnMoves
   dir.Write("up/descript.ion", "ARC.ZIP x");
   dir.Write("up/SUB/X.ZIP", "x");
   dir.Write("up/HELP.TXT", "help");
+  dir.Write("up/FILES.BAK", "backup");
   dir.Write("up/files.bbs", kCatalog + CrLf({"SUB Folder", "files.bbs Me", "DESCRIPT.ION x",
-                                              "HELP.TXT Help", "TOOLS.LST x"}));
+                                              "HELP.TXT Help", "TOOLS.LST x", "Files.Bak x"}));
   board.files = {dir.Path("up/HELP.TXT"), dir.Path("tools/TOOLS.LST")};
   struct Case {
     const char* line;
@@ -330,6 +331,7 @@ TEST_F(CatalogEditTest, OnlyACatalogedFileOfTheAreaThatTheBoardDoesNotRunOnMoves
       {"M Uploads MISSING.ZIP Tools", "MISSING.ZIP", "is no file of the area"},
       {"M Uploads SUB Tools", "SUB", "is no file of the area"},
       {"M Uploads files.bbs Tools", "files.bbs", "is a file of the board itself"},
+      {"M Uploads Files.Bak Tools", "Files.Bak", "is a file of the board itself"},
       {"M Uploads DESCRIPT.ION Tools", "DESCRIPT.ION", "is a file of the board itself"},
       {"M Uploads help.txt Tools", "help.txt", "is a file of the board itself"},
       // A configured file that is not there yet is not planted either.
@@ -344,6 +346,7 @@ TEST_F(CatalogEditTest, OnlyACatalogedFileOfTheAreaThatTheBoardDoesNotRunOnMoves
   EXPECT_EQ(dir.Read("up/descript.ion"), "ARC.ZIP x");
   EXPECT_EQ(dir.Read("up/SUB/X.ZIP"), "x");
   EXPECT_EQ(dir.Read("up/HELP.TXT"), "help");
+  EXPECT_EQ(dir.Read("up/FILES.BAK"), "backup");
   EXPECT_EQ(dir.Read("up/TOOLS.LST"), "planted");
   EXPECT_FALSE(dir.Exists("tools/TOOLS.LST"));
   EXPECT_FALSE(dir.Exists("tools/FILES.BBS"));

@@ -29,11 +29,19 @@ class FolderKeys {
   std::map<std::string, std::string> keys_;
 };
 
-// True when `file` is `name` in the folder keyed `folderKey`.
+// True when `text` ends in `tail` (letters folded).
+bool EndsWithText(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && EqualText(text.substr(text.size() - tail.size()), tail);
+}
+
+// True when `file` is `name` in the folder keyed `folderKey`. A move checks
+// every catalog of the board, so the names are compared before any folder is
+// split off or looked up.
 bool IsFile(std::string_view file, FolderKeys& keys, const std::string& folderKey,
             std::string_view name) {
+  if (!EndsWithText(file, name)) return false;
   const std::string_view folder = DirectoryPart(file);
-  return EqualText(file.substr(folder.size()), name) && keys.Of(folder) == folderKey;
+  return folder.size() == file.size() - name.size() && keys.Of(folder) == folderKey;
 }
 
 // True when `name` in the folder keyed `folderKey` is one the board runs on.
@@ -43,8 +51,10 @@ bool IsBoardFile(const ProtectedFiles& board, const AreaTable& areas, FolderKeys
   if (EqualText(name, "descript.ion")) return true;
   for (const auto& area : areas.entries) {
     const std::string& catalog = area->record.catalogPath;
+    // A backup's name always ends in ".BAK".
     if (IsFile(catalog, keys, folderKey, name) ||
-        IsFile(ReplaceExtension(catalog, "BAK"), keys, folderKey, name)) {
+        (EndsWithText(name, ".BAK") &&
+         IsFile(ReplaceExtension(catalog, "BAK"), keys, folderKey, name))) {
       return true;
     }
   }

@@ -108,6 +108,8 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Current(const std::string& 
   if (listing.watch >= 0) {
     // The events keep it current as long as the path names the same folder.
     if (known && now.device == listing.stamp.device && now.inode == listing.stamp.inode) {
+      const auto folder = watches_.find(listing.watch);
+      if (folder != watches_.end()) folder->second.lastUse = ++useClock_;
       return &listing;
     }
     listings_.erase(kept);

@@ -36,8 +36,13 @@
 // not be read) or a folder removed or moved away forgets the listings
 // concerned, and the status check still catches a path that now names
 // another directory (other device or inode). Where no watch can be had (not
-// Linux, a network or user-space file system, the system's watch limit, more
-// than kMostWatches folders) the clock rule above applies unchanged.
+// Linux, a network or user-space file system, the system's watch limit) the
+// clock rule above applies unchanged. At most kMostWatches folders are watched
+// at once; a folder that needs a watch beyond that takes the one of the folder
+// looked up least recently, which falls back to the clock rule. The folder a
+// job keeps changing (the robot's netmail folder, written once per reply while
+// it edits hundreds of catalog folders) so keeps its watch, where refusing
+// new watches once the limit was reached left it to be read after every reply.
 //
 // (For a folder that is not watched, a change by another process in the few
 // microseconds between our status query before our own change and that change
@@ -139,6 +144,7 @@ class FoldedDirectoryCache {
     dev_t device = 0;
     ino_t inode = 0;
     std::vector<std::string> directories;  // the paths it was watched under
+    unsigned long long lastUse = 0;        // useClock_ when last looked up
   };
 
   // The path to hand the system ("." for the current directory).
@@ -158,6 +164,8 @@ class FoldedDirectoryCache {
   int WatchFor(const std::string& directory, const Stamp& stamp);
   // Stops watching the folder under `directory`.
   void DropWatch(const std::string& directory);
+  // Ends the watch looked up least recently, making room for another.
+  void DropLeastRecentWatch();
   // Forgets the listings kept current by `watch`; `end` also ends the watch.
   void ForgetWatched(int watch, bool end);
   // Applies the events waiting to the watched listings.
@@ -171,7 +179,8 @@ class FoldedDirectoryCache {
   std::vector<DirectoryEvent> events_;            // reused by ApplyEvents
   std::chrono::nanoseconds granularity_;
   std::chrono::nanoseconds stampTick_{0};
-  std::string checked_;  // the directory a lookup checked in this operation
+  unsigned long long useClock_ = 0;  // counts the lookups of watched listings
+  std::string checked_;              // the directory a lookup checked in this operation
   bool hasChecked_ = false;
 };
 

@@ -142,24 +142,44 @@ TEST(FoldedDirectoryCacheTest, LostEventsMakeTheNextLookupReadTheFolder) {
 }
 
 TEST(FoldedDirectoryCacheTest, AFolderThatIsNotWatchedKeepsTheClockRule) {
-  for (const bool refused : {true, false}) {
-    SCOPED_TRACE(refused ? "watch refused" : "beyond the most watches");
-    WatchedCache fixture;
-    fixture.watcher->refuse = refused;
-    if (!refused) {
-      for (size_t i = 0; i < FoldedDirectoryCache::kMostWatches; ++i) {
-        const std::string folder = "other" + std::to_string(i) + "/";
-        fixture.dir.MakeDir(folder);
-        fixture.cache->FindFolded(fixture.dir.Path(folder), "X");
-      }
-      ASSERT_EQ(fixture.watcher->watches.size(), FoldedDirectoryCache::kMostWatches);
-      fixture.reads = 0;
-    }
-    EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
-    fixture.dir.Write("sub/New.txt", "no event tells of this");
-    EXPECT_EQ(fixture.Find("NEW.TXT"), "New.txt");
-    EXPECT_EQ(fixture.reads, 2);
+  WatchedCache fixture;
+  fixture.watcher->refuse = true;
+  EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
+  fixture.dir.Write("sub/New.txt", "no event tells of this");
+  EXPECT_EQ(fixture.Find("NEW.TXT"), "New.txt");
+  EXPECT_EQ(fixture.reads, 2);
+}
+
+// With every watch taken, a folder that needs one takes the watch of the
+// folder looked up least recently; that folder keeps the clock rule, so a
+// change no event tells of is still found there.
+TEST(FoldedDirectoryCacheTest, TheFolderLookedUpLeastRecentlyGivesUpItsWatch) {
+  WatchedCache fixture;
+  const auto other = [&](size_t i) { return fixture.dir.Path("other" + std::to_string(i) + "/"); };
+  for (size_t i = 0; i < FoldedDirectoryCache::kMostWatches; ++i) {
+    fixture.dir.MakeDir("other" + std::to_string(i));
+    fixture.cache->FindFolded(other(i), "X");
   }
+  ASSERT_EQ(fixture.watcher->watches.size(), FoldedDirectoryCache::kMostWatches);
+  fixture.cache->FindFolded(other(0), "X");  // other1 is now the least recent
+
+  EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
+  EXPECT_EQ(fixture.watcher->watches.size(), FoldedDirectoryCache::kMostWatches);
+  EXPECT_EQ(fixture.watcher->watches.count(fixture.dir.Path("sub/")), 1u);
+  EXPECT_EQ(fixture.watcher->watches.count(other(1)), 0u);
+  EXPECT_EQ(fixture.watcher->watches.count(other(0)), 1u);
+
+  // The new watch keeps sub's listing without reading it again...
+  fixture.reads = 0;
+  fixture.dir.Write("sub/Two.txt", "2");
+  fixture.watcher->waiting.push_back(
+      {Kind::kAdded, fixture.watcher->watches[fixture.dir.Path("sub/")], "Two.txt"});
+  EXPECT_EQ(fixture.Find("TWO.TXT"), "Two.txt");
+  EXPECT_EQ(fixture.reads, 0);
+  // ...and other1, unwatched now, is read anew and shows what no event told.
+  fixture.dir.Write("other1/Late.txt", "no event tells of this");
+  EXPECT_EQ(fixture.cache->FindFolded(other(1), "LATE.TXT"), "Late.txt");
+  EXPECT_EQ(fixture.reads, 1);
 }
 
 TEST(FoldedDirectoryCacheTest, AWatchedPathThatNamesAnotherFolderIsReadAgain) {

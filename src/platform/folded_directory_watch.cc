@@ -13,7 +13,8 @@ int FoldedDirectoryCache::WatchFor(const std::string& directory, const Stamp& st
     if (folder.device == stamp.device && folder.inode == stamp.inode) return known->second;
     DropWatch(directory);  // the path names another folder now
   }
-  if (!watcher_ || watches_.size() >= kMostWatches || !Racy(stamp)) return -1;
+  if (!watcher_ || !Racy(stamp)) return -1;
+  if (watches_.size() >= kMostWatches) DropLeastRecentWatch();
   const int watch = watcher_->Watch(NativeDirectory(directory));
   if (watch < 0) return -1;
   const auto existing = watches_.find(watch);
@@ -27,6 +28,7 @@ int FoldedDirectoryCache::WatchFor(const std::string& directory, const Stamp& st
     return -1;
   }
   WatchedFolder& folder = watches_[watch];
+  folder.lastUse = ++useClock_;
   folder.device = stamp.device;
   folder.inode = stamp.inode;
   folder.directories.push_back(directory);
@@ -51,6 +53,14 @@ void FoldedDirectoryCache::DropWatch(const std::string& directory) {
     watches_.erase(folder);
     if (watcher_) watcher_->Unwatch(watch);
   }
+}
+
+void FoldedDirectoryCache::DropLeastRecentWatch() {
+  auto oldest = watches_.end();
+  for (auto it = watches_.begin(); it != watches_.end(); ++it) {
+    if (oldest == watches_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+  }
+  if (oldest != watches_.end()) ForgetWatched(oldest->first, true);
 }
 
 void FoldedDirectoryCache::ForgetWatched(int watch, bool end) {
