@@ -172,10 +172,10 @@ size_t WrapDescription(const FieldSpot& spot, std::string_view text, const WrapL
 
   // In a list that escapes (IPF, HTML, XML) the text is escaped like every
   // other text; `glued` marks the characters that continue an escape, where
-  // no line may begin.
+  // no line may begin (a text without a character to escape has none).
   std::string escaped;
   std::vector<bool> glued;
-  if (ListFormatOf(kind).escape) {
+  if (FindEscaped(kind, text) != std::string_view::npos) {
     for (const char& c : text) {
       std::string_view piece = EscapeOf(kind, c);
       if (piece.empty()) piece = std::string_view(&c, 1);

@@ -68,6 +68,25 @@ constexpr ListFormat kListFormats[] = {
     {ListKind::kJson, "JSON", {".JSON", {}}, JsonEscape, false, true, false, true},
 };
 
+constexpr size_t kKinds = std::size(kListFormats);
+
+// For every kind and byte: whether the byte has an escape in that kind's
+// lists. Made once from the escape functions, so the two never disagree.
+using EscapedBytes = std::array<std::array<bool, 256>, kKinds>;
+const EscapedBytes& EscapedByteTable() {
+  static const EscapedBytes table = [] {
+    EscapedBytes made{};
+    for (size_t kind = 0; kind < kKinds; ++kind) {
+      const auto escape = kListFormats[kind].escape;
+      for (size_t byte = 0; escape && byte < 256; ++byte) {
+        made[kind][byte] = !escape(static_cast<char>(byte)).empty();
+      }
+    }
+    return made;
+  }();
+  return table;
+}
+
 }  // namespace
 
 const ListFormat& ListFormatOf(ListKind kind) {
@@ -93,6 +112,15 @@ std::string_view EscapeOf(ListKind kind, char c) {
   return format.escape ? format.escape(c) : std::string_view();
 }
 
+size_t FindEscaped(ListKind kind, std::string_view text, size_t from) {
+  if (!ListFormatOf(kind).escape) return std::string_view::npos;
+  const std::array<bool, 256>& escaped = EscapedByteTable()[static_cast<size_t>(kind)];
+  for (size_t i = from; i < text.size(); ++i) {
+    if (escaped[static_cast<unsigned char>(text[i])]) return i;
+  }
+  return std::string_view::npos;
+}
+
 void EscapeForList(ListKind kind, std::string& text) {
   if (!ListFormatOf(kind).escape) return;
   std::string escaped;
@@ -103,18 +131,13 @@ void EscapeForList(ListKind kind, std::string& text) {
 
 void AppendEscaped(ListKind kind, std::string_view text, std::string& out) {
   const ListFormat& format = ListFormatOf(kind);
-  if (!format.escape) {
-    out.append(text);
-    return;
+  // The runs between the characters that have an escape are copied whole.
+  size_t from = 0;
+  for (size_t at; (at = FindEscaped(kind, text, from)) != std::string_view::npos; from = at + 1) {
+    out.append(text.substr(from, at - from));
+    out += format.escape(text[at]);
   }
-  for (const char c : text) {
-    const std::string_view escape = format.escape(c);
-    if (escape.empty()) {
-      out += c;
-    } else {
-      out += escape;
-    }
-  }
+  out.append(text.substr(from));
 }
 
 void DropLeadingComma(std::string& line, bool* afterOpener) {

@@ -20,6 +20,7 @@
 #ifndef TESSARON_LISTS_LIST_KIND_H_
 #define TESSARON_LISTS_LIST_KIND_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,11 @@ ListKind ListKindOf(std::string_view listName);
 // The escape that stands for `c` in a list of this kind, or an empty view
 // when the character stands for itself.
 std::string_view EscapeOf(ListKind kind, char c);
+
+// Where the first character from `from` on that has an escape in a list of
+// this kind stands; npos when there is none (always for a kind that escapes
+// nothing). One table look-up per character.
+size_t FindEscaped(ListKind kind, std::string_view text, size_t from = 0);
 
 // Replaces every character that has an escape in a list of this kind.
 void EscapeForList(ListKind kind, std::string& text);

@@ -52,6 +52,26 @@ TEST(ListKindTest, EscapesOfEachKind) {
   }
 }
 
+// The search for the next character to escape stops exactly where an escape
+// is, for every byte and kind, and from the place asked for.
+TEST(ListKindTest, FindEscapedStopsAtEveryCharacterWithAnEscape) {
+  for (const ListKind kind :
+       {ListKind::kText, ListKind::kIpf, ListKind::kHtml, ListKind::kXml, ListKind::kJson}) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      const std::string text = std::string("ab") + c + "d";
+      const size_t expected = EscapeOf(kind, c).empty() ? std::string::npos : 2;
+      EXPECT_EQ(FindEscaped(kind, text), expected) << static_cast<int>(kind) << " " << byte;
+    }
+  }
+  const std::string text = "a:b&c:";
+  EXPECT_EQ(FindEscaped(ListKind::kIpf, text), 1u);
+  EXPECT_EQ(FindEscaped(ListKind::kIpf, text, 2), 3u);
+  EXPECT_EQ(FindEscaped(ListKind::kIpf, text, 4), 5u);
+  EXPECT_EQ(FindEscaped(ListKind::kIpf, text, 6), std::string::npos);
+  EXPECT_EQ(FindEscaped(ListKind::kText, text), std::string::npos);
+}
+
 // What a JSON string or an XML document cannot hold: the backslash and every
 // control character for JSON; for XML the control characters it forbids, even
 // as references, which become the replacement character.

@@ -78,7 +78,11 @@ TextWriter OpenListFile(std::string_view builtName, FileSystem& files, std::stri
     return CreateTextFile(files, WithoutAppendMark(builtName), WriteMode::kAppend);
   }
   std::string temporary = TemporaryName(builtName);
-  TextWriter listFile = CreateTextFile(files, temporary, WriteMode::kTruncate);
+  // Made as a new file (the file system then maps the name through its
+  // folder's listing alone); a leftover of a killed run that had this process
+  // id is there already and is written over.
+  TextWriter listFile = CreateTextFile(files, temporary, WriteMode::kExclusive);
+  if (!listFile.is_open()) listFile = CreateTextFile(files, temporary, WriteMode::kTruncate);
   if (listFile.is_open()) {
     *pending = std::move(temporary);
   } else {

@@ -270,7 +270,7 @@ size_t ExpandCode(const TemplateCode& code, const FieldSpot& spot, const CodeSou
   if (!format.escape) return FormatTextField(spot, text, line);
   if (format.escapeCountsInWidth) {
     // The escapes count toward the width (IPF); a text without one needs none.
-    if (std::any_of(text.begin(), text.end(), [&](char c) { return !format.escape(c).empty(); })) {
+    if (FindEscaped(kind, text) != std::string_view::npos) {
       scratch.field.clear();
       AppendEscaped(kind, text, scratch.field);
       text = scratch.field;

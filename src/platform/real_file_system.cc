@@ -216,6 +216,29 @@ std::string RealFileSystem::Map(std::string_view path) {
   return MapPath(path, folded_);
 }
 
+// A file made only when it does not exist yet is almost always missing, and
+// a missing name is looked up in its folder's listing anyway: the listing is
+// asked first, without a status query of the name as written. Only when the
+// listing holds the name in other letter case (an exact spelling wins, and
+// the listing gives the first in byte order) or the folder cannot be listed
+// as written does the whole mapping decide.
+std::string RealFileSystem::MapNew(std::string_view path) {
+  folded_.ForgetChecked();  // a new operation
+  std::string native(path);
+  std::replace(native.begin(), native.end(), '\\', '/');
+  const size_t cut = native.rfind('/');
+  const std::string_view name =
+      std::string_view(native).substr(cut == std::string::npos ? 0 : cut + 1);
+  if (cut != 0 && !name.empty() && name != "." && name != "..") {
+    const std::string directory =
+        cut == std::string::npos ? std::string() : native.substr(0, cut + 1);
+    bool listed = false;
+    const std::string found = folded_.FindFolded(directory, name, &listed);
+    if (listed && (found.empty() || found == name)) return native;
+  }
+  return MapPath(path, folded_);
+}
+
 template <typename Attempt>
 bool RealFileSystem::WrittenThenMapped(std::string_view path, std::string* native,
                                        Attempt attempt) {
@@ -273,7 +296,7 @@ std::unique_ptr<ByteSource> RealFileSystem::OpenForReading(std::string_view path
 }
 
 std::unique_ptr<ByteSink> RealFileSystem::OpenForWriting(std::string_view path, WriteMode mode) {
-  const std::string native = Map(path);
+  const std::string native = mode == WriteMode::kExclusive ? MapNew(path) : Map(path);
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
   switch (mode) {
     case WriteMode::kTruncate: flags |= O_TRUNC; break;
@@ -362,8 +385,21 @@ FileResult RealFileSystem::Remove(std::string_view path) {
 }
 
 FileResult RealFileSystem::Rename(std::string_view from, std::string_view to) {
-  const std::string source = Map(from);
+  // The target is mapped first: a name it shares in other letter case is
+  // replaced, never joined by a second one. The source is then tried as
+  // written (a file this run made, such as a list under its temporary name,
+  // is there as written) and mapped only when it is missing as written.
   const std::string target = Map(to);
+  std::string source(from);
+  std::replace(source.begin(), source.end(), '\\', '/');
+  if (!source.empty()) {
+    const FileResult renamed =
+        Tracked(target, source, [&] { return Call(rename(source.c_str(), target.c_str())); });
+    if (renamed || !renamed.missing()) return renamed;
+  }
+  std::string mapped = Map(from);
+  if (mapped == source) return FileResult::Failed(ENOENT);
+  source = std::move(mapped);
   return Tracked(target, source, [&] { return Call(rename(source.c_str(), target.c_str())); });
 }
 

@@ -84,6 +84,9 @@ class RealFileSystem : public FileSystem {
 
  private:
   std::string Map(std::string_view path);
+  // The same for a file about to be made that must not exist yet: its
+  // folder's listing is asked before the name as written (the same result).
+  std::string MapNew(std::string_view path);
   // Runs `attempt` (true on success) on the path as written, backslashes
   // turned to slashes, and only after it failed because the path is missing
   // on the mapped path: a path that exists as written is what Map would give,

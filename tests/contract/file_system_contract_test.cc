@@ -161,6 +161,25 @@ const ContractCase kCases[] = {
        b.Put("NEW.TXT", "new", WriteMode::kExclusive);
        EXPECT_EQ(b.Get("NEW.TXT"), "new");
      }},
+    {"a new file is made only where no name in any letter case stands",
+     [](Board& b) {
+       b.MakeDir("Sub");
+       b.PutRaw("Sub/Old.Txt", "old");
+       b.PutRaw("Sub/b.txt", "lower");
+       b.PutRaw("Sub/B.TXT", "upper");
+       for (const char* taken : {"sub/OLD.TXT", "Sub/Old.Txt", "SUB\\b.txt", "Sub/B.TXT", "Sub/b.Txt"}) {
+         EXPECT_FALSE(b.files().OpenForWriting(b.Path(taken), WriteMode::kExclusive)) << taken;
+       }
+       EXPECT_EQ(b.Get("Sub/Old.Txt"), "old");
+       EXPECT_EQ(b.Get("Sub/b.txt"), "lower");
+       EXPECT_EQ(b.Get("Sub/B.TXT"), "upper");
+       // A missing name is made as written, in the folder found in any case,
+       // and is then found in any case.
+       b.Put("SUB\\New.Txt", "new", WriteMode::kExclusive);
+       EXPECT_EQ(b.Scan("Sub"), (std::vector<std::string>{"B.TXT", "b.txt", "New.Txt", "Old.Txt"}));
+       EXPECT_EQ(b.Get("sub/NEW.TXT"), "new");
+       EXPECT_FALSE(b.files().OpenForWriting(b.Path("Sub/NEW.TXT"), WriteMode::kExclusive));
+     }},
     {"backslashes separate folders like slashes",
      [](Board& b) {
        b.MakeDir("SUB");
@@ -220,6 +239,23 @@ const ContractCase kCases[] = {
        EXPECT_TRUE(b.files().RenameNew(b.Path("C.TXT"), b.Path("D.TXT")));
        EXPECT_EQ(b.Get("D.TXT"), "c");
        EXPECT_FALSE(b.Has("C.TXT"));
+     }},
+    {"rename finds its source and its target in any letter case",
+     [](Board& b) {
+       b.MakeDir("Sub");
+       b.PutRaw("Sub/Old.Txt", "old");
+       b.PutRaw("Sub/KEPT.TXT", "kept");
+       // Source in another case (and with backslashes), target in another case.
+       EXPECT_TRUE(b.files().Rename(b.Path("SUB\\OLD.TXT"), b.Path("sub\\kept.txt")));
+       EXPECT_EQ(b.Scan("Sub"), std::vector<std::string>{"KEPT.TXT"});
+       EXPECT_EQ(b.Get("Sub/KEPT.TXT"), "old");
+       // Source as written, target new: the target keeps the spelling asked for.
+       EXPECT_TRUE(b.files().Rename(b.Path("Sub/KEPT.TXT"), b.Path("Sub/New.Txt")));
+       EXPECT_EQ(b.Scan("Sub"), std::vector<std::string>{"New.Txt"});
+       // A source missing in every case leaves the target as it is.
+       b.PutRaw("Sub/Other.Txt", "other");
+       EXPECT_EQ(b.files().Rename(b.Path("Sub/gone.txt"), b.Path("Sub/Other.Txt")).error, ENOENT);
+       EXPECT_EQ(b.Get("Sub/Other.Txt"), "other");
      }},
     {"a copy never overwrites",
      [](Board& b) {
