@@ -141,7 +141,7 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& dir
   listing.verified = listing.watch >= 0 || !Racy(listing.stamp);
   if (!listing.verified) {
     if (racyNames_.size() >= kMostDirectories) racyNames_.clear();
-    racyNames_[directory] += names.size();
+    racyNames_[directory] += names.size() + kReadingCost;
   }
   if (listings_.size() >= kMostDirectories) listings_.clear();
   Listing& kept = listings_[directory];

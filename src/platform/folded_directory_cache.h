@@ -28,8 +28,10 @@
 // exists. A watch is not free: when the process ends, the kernel waits a grace
 // period to tear the watches down, several milliseconds, more than reading a
 // small folder a few times. So a folder is watched only once its readings
-// within the tick have cost about as much (kNamesBeforeWatch names read in
-// all); a folder of a few entries changed now and then is simply read again.
+// within the tick have cost a fair part of that (kNamesBeforeWatch, counting
+// each name read and kReadingCost for the calls of each reading): a job that
+// changes a folder a few times (the pool's) reads it again instead, one that
+// keeps changing it (1,000 lists, a reply per request) soon has it watched.
 // From the watch on the events of the watch keep its listing current:
 // every lookup and BeforeChange first applies the events waiting (a name
 // added that is there already, or removed that is gone, changes nothing), and
@@ -117,10 +119,12 @@ class FoldedDirectoryCache {
 
   // At most this many folders are watched at once; more fall to the clock rule.
   static constexpr size_t kMostWatches = 64;
-  // A folder is watched once this many names were read from it within the
-  // clock tick of its last change (a few milliseconds of reading).
-  static constexpr size_t kNamesBeforeWatch = 32768;
-  // For tests: watch after `names` names (0 watches at the first such reading).
+  // A folder is watched once its readings within the clock tick of its last
+  // change cost this much: each name read counts 1 and each reading
+  // kReadingCost more (its calls cost about as much as that many names).
+  static constexpr size_t kReadingCost = 256;
+  static constexpr size_t kNamesBeforeWatch = 4096;
+  // For tests: watch after `names` (0 watches at the first such reading).
   void SetNamesBeforeWatch(size_t names) { namesBeforeWatch_ = names; }
 
   // A fake clock granularity for tests: directory stamps are cut to whole
@@ -186,7 +190,7 @@ class FoldedDirectoryCache {
   std::unique_ptr<DirectoryWatcher> watcher_;
   std::unordered_map<int, WatchedFolder> watches_;
   std::unordered_map<std::string, int> watchOf_;  // directory -> watch
-  // Names read from each folder while it was changed within the tick.
+  // What the readings of each folder cost while it was changed within the tick.
   std::unordered_map<std::string, size_t> racyNames_;
   size_t namesBeforeWatch_ = kNamesBeforeWatch;
   std::vector<DirectoryEvent> events_;            // reused by ApplyEvents

@@ -188,12 +188,13 @@ TEST(FoldedDirectoryCacheTest, TheFolderLookedUpLeastRecentlyGivesUpItsWatch) {
 // tick have cost as much.
 TEST(FoldedDirectoryCacheTest, AFolderIsWatchedOnceItsReadingsCostAsMuchAsAWatch) {
   WatchedCache fixture;
-  fixture.cache->SetNamesBeforeWatch(5);  // each reading gives ".", ".." and One.txt
+  // Each reading gives ".", ".." and One.txt: two readings stay below.
+  fixture.cache->SetNamesBeforeWatch(2 * (FoldedDirectoryCache::kReadingCost + 3));
   EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
   EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
   EXPECT_TRUE(fixture.watcher->watches.empty());
   EXPECT_EQ(fixture.reads, 2);
-  EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");  // 6 names read: now watched
+  EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");  // two readings' worth: now watched
   EXPECT_EQ(fixture.watcher->watches.size(), 1u);
   EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
   EXPECT_EQ(fixture.reads, 3);
