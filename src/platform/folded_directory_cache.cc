@@ -130,6 +130,9 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Current(const std::string& 
 FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& directory) {
   Listing listing;
   if (!StampOf(directory, &listing.stamp)) return nullptr;
+  // Whether the reading counts toward a watch is decided before it: a long
+  // reading may end after the tick, and must count all the same.
+  const bool racy = Racy(listing.stamp);
   listing.watch = WatchFor(directory, listing.stamp);
   std::vector<std::string> names;
   if (!readNames_(NativeDirectory(directory), &names)) return nullptr;
@@ -139,7 +142,7 @@ FoldedDirectoryCache::Listing* FoldedDirectoryCache::Read(const std::string& dir
     listing.names.emplace(std::move(folded), std::move(name));
   }
   listing.verified = listing.watch >= 0 || !Racy(listing.stamp);
-  if (!listing.verified) {
+  if (racy && listing.watch < 0) {
     if (racyNames_.size() >= kMostDirectories) racyNames_.clear();
     racyNames_[directory] += names.size() + kReadingCost;
   }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/real_file_system.h"
@@ -198,6 +199,32 @@ TEST(FoldedDirectoryCacheTest, AFolderIsWatchedOnceItsReadingsCostAsMuchAsAWatch
   EXPECT_EQ(fixture.watcher->watches.size(), 1u);
   EXPECT_EQ(fixture.Find("ONE.TXT"), "One.txt");
   EXPECT_EQ(fixture.reads, 3);
+}
+
+// A reading of a large folder can outlast the clock tick: it counts toward
+// the watch all the same, or a folder changed between every two lookups would
+// be read again for ever.
+TEST(FoldedDirectoryCacheTest, AReadingThatOutlastsTheTickCountsTowardTheWatch) {
+  WatchedCache fixture;  // for its folder
+  int reads = 0;
+  auto owned = std::make_unique<FakeWatcher>();
+  FakeWatcher* watcher = owned.get();
+  FoldedDirectoryCache cache(
+      [&reads](const char* directory, std::vector<std::string>* names) {
+        ++reads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return ReadDirectoryNames(directory, names);
+      },
+      std::move(owned));
+  cache.SetGranularity(std::chrono::nanoseconds(0), std::chrono::milliseconds(40));
+  cache.SetNamesBeforeWatch(2 * (FoldedDirectoryCache::kReadingCost + 3));
+  const std::string sub = fixture.dir.Path("sub/");
+  for (int i = 0; i < 3; ++i) {
+    fixture.dir.Write("sub/Changed" + std::to_string(i) + ".txt", "a change just now");
+    EXPECT_EQ(cache.FindFolded(sub, "ONE.TXT"), "One.txt");
+  }
+  EXPECT_EQ(reads, 3);
+  EXPECT_EQ(watcher->watches.size(), 1u);
 }
 
 TEST(FoldedDirectoryCacheTest, AWatchedPathThatNamesAnotherFolderIsReadAgain) {
