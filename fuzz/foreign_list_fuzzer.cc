@@ -5,7 +5,7 @@
 
 #include "fuzz_main_init.h"
 #include "pool/foreign_list.h"
-#include "textio/text_file.h"
+#include "textio/text_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessaron::fuzzing::FuzzScope scope;
@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tessaron::SectionRecord section;
   section.BadDesc = {"n/a"};
   section.SkipDesc = {"New:"};
-  tessaron::TextReader list = tessaron::OpenTextFile(scope.files, "OTHER.LST");
+  tessaron::WholeText list;
+  if (!list.Open(scope.files, "OTHER.LST")) return 0;
   tessaron::PoolEntryTable table;
-  tessaron::ParseForeignList(section, list, items, &table);
+  tessaron::ParseForeignList(section, list.bytes(), items, &table);
+  tessaron::SortOneEntryPerName(&table);
   return 0;
 }
